@@ -1,0 +1,193 @@
+#include "vcl/application.h"
+
+#include "vcl/controls.h"
+#include "vcl/forms.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <climits>
+#include <unistd.h>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+String OwnExecutablePath()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    return length > 0 ? String(buffer, std::size_t(length)) : String();
+}
+
+} // namespace
+
+String ApplicationTitleFromPath(const String &path)
+{
+    const auto slash = path.find_last_of('/');
+    String name = slash == String::npos ? path : path.substr(slash + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (name[i] >= 'A' && name[i] <= 'Z')
+            name[i] = char(name[i] - 'A' + 'a');
+    return name;
+}
+
+String ErrorBoxText(const String &message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    Q_ASSERT_X(!Application, "TApplication", "one application object per process");
+    Application = this;
+    SetExeName(OwnExecutablePath());
+}
+
+TApplication::~TApplication()
+{
+    // Forms and their widgets go before the window system connection.
+    DestroyComponents();
+    qtApplication_.reset();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::SetExeName(const String &Path)
+{
+    exeName_ = Path;
+    title_ = ApplicationTitleFromPath(Path);
+}
+
+void TApplication::Initialize()
+{
+    if (!QApplication::instance()) {
+        qtProgramName_ = exeName_;
+        qtArgv_[0] = qtProgramName_.data();
+        qtApplication_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/roomplan/roomplan.png")));
+    // The window description's font, with the nearest faces this machine has.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+}
+
+void TApplication::AdoptMainForm(TForm *form)
+{
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::ShowMainForm()
+{
+    switch (showCommand_) {
+    case SW_SHOWMAXIMIZED: mainForm_->SetWindowState(wsMaximized); break;
+    case SW_SHOWMINNOACTIVE: mainForm_->SetWindowState(wsMinimized); break;
+    default: break;
+    }
+    mainForm_->Show();
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    GuardEvent([&] { ShowMainForm(); });
+    if (!terminated_)
+        QApplication::exec();
+    DestroyMainForm();
+}
+
+void TApplication::DestroyMainForm()
+{
+    TForm *form = mainForm_;
+    GuardEvent([&] { form->DoDestroy(); });
+    mainForm_ = nullptr;
+    delete form;
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::quit();
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept
+{
+    // A capture taken away ends a drag; what that ending throws is shown
+    // after the error that caused it.
+    std::exception_ptr fromCancel;
+    try {
+        CancelCapture();
+    } catch (...) {
+        fromCancel = std::current_exception();
+    }
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const EAbort &) {
+        } catch (const Exception &e) {
+            ShowException(e);
+        } catch (const std::exception &e) {
+            ShowApplicationError(e.what());
+        } catch (...) {
+            ShowApplicationError("An object that is not an error was thrown.");
+        }
+    } catch (...) {
+        // Showing a box failed; there is nowhere left to report that.
+    }
+    if (fromCancel)
+        HandleException(fromCancel);
+}
+
+void TApplication::ShowStartupError(std::exception_ptr error) noexcept
+{
+    try {
+        try {
+            std::rethrow_exception(error);
+        } catch (const Exception &e) {
+            ShowException(e);
+        } catch (...) {
+            ShowException(Exception(""));
+        }
+    } catch (...) {
+    }
+}
+
+void TApplication::ShowException(const Exception &E)
+{
+    ShowMessageBox(title_, ErrorBoxText(E.Message()));
+}
+
+void TApplication::ShowApplicationError(const String &Text)
+{
+    ShowMessageBox("Application Error", Text);
+}
+
+void TApplication::ShowMessageBox(const String &Title, const String &Text)
+{
+    if (presenter_) {
+        presenter_(Title, Text);
+        return;
+    }
+    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title), QString::fromStdString(Text),
+                    QMessageBox::Ok, active);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (active) {
+        active->activateWindow();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    }
+}

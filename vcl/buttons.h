@@ -1,0 +1,13 @@
+#pragma once
+// Push buttons.
+
+#include "vcl/controls.h"
+
+class TButton : public TWinControl {
+public:
+    explicit TButton(TComponent *AOwner);
+
+protected:
+    QWidget *CreateNativeWidget() override;
+    void CaptionChanged() override;
+};

@@ -1,0 +1,258 @@
+#pragma once
+// Controls: components with a place on a parent. Two kinds share a parent:
+// drawn controls (pictures, labels), painted on the parent's own surface in
+// the order they became its children and hit-tested by it, and windowed
+// controls (buttons, panels, forms), which have a native widget of their own
+// and always lie above every drawn control of their parent.
+
+#include "vcl/components.h"
+#include "vcl/graphics.h"
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QPainter;
+class QRect;
+class QWidget;
+class TWinControl;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+
+// The keys and mouse buttons held when an event happened.
+class TShiftState {
+public:
+    TShiftState() = default;
+    TShiftState(std::initializer_list<TShiftStateFlag> flags)
+    {
+        for (TShiftStateFlag f : flags)
+            Include(f);
+    }
+    bool Contains(TShiftStateFlag f) const noexcept { return bits_ & (1u << f); }
+    void Include(TShiftStateFlag f) noexcept { bits_ |= 1u << f; }
+    friend bool operator==(TShiftState, TShiftState) = default;
+
+private:
+    unsigned bits_ = 0;
+};
+
+using TNotifyEvent = std::function<void(TObject *Sender)>;
+using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, int X, int Y)>;
+
+struct TPoint {
+    std::int64_t X = 0;
+    std::int64_t Y = 0;
+};
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent *AOwner);
+    ~TControl() override;
+
+    TWinControl *Parent() const noexcept { return parent_; }
+    // Puts the control last in the new parent's order: on top of its
+    // other drawn controls. Left and Top keep their numbers.
+    void SetParent(TWinControl *AParent);
+
+    // Each set takes effect at once and reads back exactly as set.
+    int Left() const noexcept { return left_; }
+    int Top() const noexcept { return top_; }
+    int Width() const noexcept { return width_; }
+    int Height() const noexcept { return height_; }
+    void SetLeft(int Value) { SetBounds(Value, top_, width_, height_); }
+    void SetTop(int Value) { SetBounds(left_, Value, width_, height_); }
+    void SetWidth(int Value) { SetBounds(left_, top_, Value, height_); }
+    void SetHeight(int Value) { SetBounds(left_, top_, width_, Value); }
+    virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+    bool Visible() const noexcept { return visible_; }
+    void SetVisible(bool Value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // Shown, and every parent up to the top-level window is too.
+    virtual bool Showing() const noexcept;
+
+    const String &Caption() const noexcept { return caption_; }
+    void SetCaption(const String &Value);
+
+    const TFont &Font() const noexcept { return font_; }
+    void SetFont(const TFont &Value);
+    bool ParentFont() const noexcept { return parentFont_; }
+    void SetParentFont(bool Value);
+
+    TColor Color() const noexcept { return color_; }
+    void SetColor(TColor Value);
+    bool ParentColor() const noexcept { return parentColor_; }
+    void SetParentColor(bool Value);
+
+    bool ShowHint = false;
+    bool ParentShowHint = true;
+    String Hint;
+
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnClick;
+
+    virtual bool IsWindowed() const noexcept { return false; }
+
+    // The top-left corner of the control in screen coordinates, exact even
+    // far outside what a native widget can be placed at.
+    TPoint ScreenOrigin() const;
+
+    // Mouse events as they reach this control; X and Y relative to it.
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void Click();
+
+    // Draws a drawn control with the painter's origin at its top-left corner.
+    virtual void Paint(QPainter &painter) { (void)painter; }
+
+    // Asks the parent to repaint the control's area.
+    void Invalidate();
+
+protected:
+    // A control whose caption equals its name gets the new name as caption.
+    void NameChanged(const String &OldName) override;
+
+    virtual void BoundsChanged() {}
+    virtual void VisibleChanged() {}
+    virtual void ParentChanged() {}
+    virtual void CaptionChanged() {}
+    virtual void FontChanged() {}
+    virtual void ColorChanged() {}
+
+    // Called when the parent's font or colour changed.
+    void ParentFontChanged();
+    void ParentColorChanged();
+
+    // Moves the control without telling its parent: for scrolling, which
+    // moves every control at once and keeps the scroll range as it is.
+    void ShiftBy(int dx, int dy);
+    // Takes geometry that the window system gave a native window.
+    void StoreBounds(int ALeft, int ATop, int AWidth, int AHeight) noexcept
+    {
+        left_ = ALeft;
+        top_ = ATop;
+        width_ = AWidth;
+        height_ = AHeight;
+    }
+
+private:
+    friend class TWinControl;
+
+    TWinControl *parent_ = nullptr;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    bool visible_ = true;
+    String caption_;
+    TFont font_;
+    bool parentFont_ = true;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = true;
+};
+
+// Drawn controls: no native widget; the parent paints and hit-tests them.
+class TGraphicControl : public TControl {
+public:
+    using TControl::TControl;
+};
+
+// A windowed control's native window, as the capture functions take it.
+using HWND = TWinControl *;
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent *AOwner);
+    // Destroys the controls inside it first, then its native widget.
+    ~TWinControl() override;
+
+    bool IsWindowed() const noexcept override { return true; }
+
+    int ControlCount() const noexcept { return static_cast<int>(controls_.size()); }
+    TControl *Controls(int Index) const { return controls_.at(static_cast<std::size_t>(Index)); }
+
+    // The topmost visible drawn child under a point given in this control's
+    // client coordinates, or null.
+    TControl *ControlAtPos(std::int64_t X, std::int64_t Y) const noexcept;
+
+    // The native window, created first when it does not exist yet.
+    HWND Handle();
+    bool HandleAllocated() const noexcept { return widget_ != nullptr; }
+
+    int TabOrder = -1;
+    bool TabStop = false;
+
+    // The layer's access to the native side.
+    QWidget *NativeWidget();
+    // Where child widgets live and drawn children are painted.
+    virtual QWidget *ClientWidget() { return NativeWidget(); }
+    // Paints the background and then the drawn children that meet `dirty`,
+    // first to last.
+    void PaintClient(QPainter &painter, const QRect &dirty);
+    // Repaints a rectangle of the client area given in client coordinates.
+    void InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H);
+
+    // The top-left corner of the client area in screen coordinates.
+    virtual TPoint ClientOrigin() const;
+
+protected:
+    virtual QWidget *CreateNativeWidget() = 0;
+    virtual void PaintBackground(QPainter &painter, const QRect &dirty);
+    // A child was added, removed, moved, resized, shown or hidden.
+    virtual void ChildLayoutChanged(TControl *child) { (void)child; }
+
+    void BoundsChanged() override;
+    void VisibleChanged() override;
+    void ParentChanged() override;
+    void FontChanged() override;
+    void ColorChanged() override;
+
+    // Pushes visibility and geometry to the native widget.
+    void UpdateNativeWidget();
+    // Scrolling moves children without changing the scroll range.
+    static void ShiftChild(TControl *child, int dx, int dy) { child->ShiftBy(dx, dy); }
+
+private:
+    friend class TControl;
+    void InsertControl(TControl *control);
+    void RemoveControl(TControl *control) noexcept;
+
+    // Stacking order: index 0 at the bottom.
+    std::vector<TControl *> controls_;
+    QWidget *widget_ = nullptr;
+};
+
+// Pointer capture. While a button that was pressed on a drawn control is
+// held, that control receives every move and that button's release,
+// wherever the pointer goes. SetCapture gives the native grab to a window;
+// the events it takes still reach the captured drawn control.
+void SetCapture(HWND Window);
+void ReleaseCapture();
+HWND GetCapture() noexcept;
+TControl *GetCaptureControl() noexcept;
+// Takes the capture away as the window system may: a drawn control that
+// holds it gets a release of the button that it was pressed with.
+void CancelCapture();
+
+// One pointer event as it comes from the window system, in screen
+// coordinates. `receiver` is the windowed control under the pointer (or the
+// one that holds the native grab).
+struct MouseInput {
+    enum Kind { Press, Move, Release } kind;
+    TMouseButton button = mbLeft;
+    TShiftState shift;
+    TPoint screen;
+};
+void DeliverMouse(TWinControl *receiver, const MouseInput &input);
+
+// Geometry for native widgets, which cannot be placed as far out as
+// controls: clamped to a range far beyond any screen.
+QRect NativeRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);

@@ -1,0 +1,68 @@
+#pragma once
+// The Qt widgets behind windowed controls. Every event that comes in from Qt
+// enters the toolkit layer here, through the application's event guard.
+
+#include "vcl/controls.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+
+class TButton;
+class TForm;
+
+// A surface that paints its control's background and drawn children and
+// hands pointer events to the layer's delivery.
+class SurfaceWidget : public QWidget {
+public:
+    SurfaceWidget(TWinControl *control, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    TWinControl *control_;
+};
+
+class ButtonWidget : public QPushButton {
+public:
+    explicit ButtonWidget(TButton *control);
+
+private:
+    TButton *control_;
+};
+
+// A form's top-level window: the client surface and the scroll bars.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm *form);
+
+    SurfaceWidget *surface() const { return surface_; }
+    QScrollBar *horizontalBar() const { return horizontal_; }
+    QScrollBar *verticalBar() const { return vertical_; }
+
+    // Lays out the surface and the scroll bars for the given bar visibility.
+    void arrange(bool horizontalShown, bool verticalShown);
+    int scrollBarExtent() const;
+
+    // The frame margins once the window manager has told them.
+    QMargins frameMargins() const;
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    TForm *form_;
+    SurfaceWidget *surface_;
+    QScrollBar *horizontal_;
+    QScrollBar *vertical_;
+    bool horizontalShown_ = false;
+    bool verticalShown_ = false;
+};

@@ -1,0 +1,80 @@
+#include "vcl/panels.h"
+
+#include "vcl/native_widgets.h"
+
+#include <QPainter>
+
+TPanel::TPanel(TComponent *AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 185, 41);
+    SetColor(clBtnFace);
+}
+
+QWidget *TPanel::CreateNativeWidget()
+{
+    auto *surface = new SurfaceWidget(this);
+    surface->setFont(FontToQFont(Font()));
+    return surface;
+}
+
+void TPanel::SetBevelOuter(TBevelCut Value)
+{
+    bevelOuter_ = Value;
+    if (HandleAllocated())
+        NativeWidget()->update();
+}
+
+void TPanel::SetBevelInner(TBevelCut Value)
+{
+    bevelInner_ = Value;
+    if (HandleAllocated())
+        NativeWidget()->update();
+}
+
+void TPanel::SetBevelWidth(int Value)
+{
+    bevelWidth_ = Value;
+    if (HandleAllocated())
+        NativeWidget()->update();
+}
+
+namespace {
+
+// One bevel of `width` pixels around `rect`; returns what lies inside it.
+QRect PaintBevel(QPainter &painter, QRect rect, TBevelCut cut, int width)
+{
+    if (cut == bvNone)
+        return rect;
+    const QColor shadow = ColorToQColor(clBtnShadow);
+    const QColor highlight = ColorToQColor(clBtnHighlight);
+    const QColor topLeft = cut == bvLowered ? shadow : highlight;
+    const QColor bottomRight = cut == bvLowered ? highlight : shadow;
+    for (int i = 0; i < width && rect.width() > 0 && rect.height() > 0; ++i) {
+        if (cut != bvSpace) {
+            painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), topLeft);
+            painter.fillRect(QRect(rect.left(), rect.top(), 1, rect.height()), topLeft);
+            painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), bottomRight);
+            painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), bottomRight);
+        }
+        rect.adjust(1, 1, -1, -1);
+    }
+    return rect;
+}
+
+} // namespace
+
+void TPanel::PaintBackground(QPainter &painter, const QRect &dirty)
+{
+    painter.save();
+    painter.setClipRect(dirty);
+    QRect rect(0, 0, NativeWidget()->width(), NativeWidget()->height());
+    rect = PaintBevel(painter, rect, bevelOuter_, bevelWidth_);
+    rect = PaintBevel(painter, rect, bevelInner_, bevelWidth_);
+    painter.fillRect(rect, ColorToQColor(Color()));
+    if (!Caption().empty()) {
+        painter.setFont(FontToQFont(Font()));
+        painter.setPen(ColorToQColor(Font().Color));
+        painter.drawText(rect, Qt::AlignCenter, QString::fromStdString(Caption()));
+    }
+    painter.restore();
+}

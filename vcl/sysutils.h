@@ -1,0 +1,73 @@
+#pragma once
+// Text, errors and conversions shared by the whole toolkit layer.
+// Texts are UTF-8 byte strings.
+
+#include "layout/errors.h"
+
+#include <cstdint>
+#include <string>
+
+using String = std::string;
+
+// Errors that nothing shows: the error box stays silent for them.
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Text that is not an integer.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A component name that is not an identifier or is already taken.
+class EComponentError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Stream errors: a file that cannot be opened, a read past the end.
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EFOpenError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
+// Picture data that no reader accepts.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Reads `text` by the program's integer text syntax or throws EConvertError
+// "'<text>' is not a valid integer value" with the text as given.
+std::int32_t StrToInt(const String &text);
+String IntToStr(std::int32_t value);
+
+// The folder of a file path including its trailing "/", or empty.
+String ExtractFilePath(const String &fileName);
+// The path with its file extension replaced by `extension` (which carries its
+// own leading dot), or with `extension` appended when the name has none.
+String ChangeFileExt(const String &fileName, const String &extension);
+
+// ASCII-only case-insensitive comparison, as component names are compared.
+bool SameText(const String &a, const String &b) noexcept;
+
+// 32-bit sums and differences that wrap around, as the window system's
+// pixel arithmetic does, instead of overflowing.
+constexpr int WrapAdd(int a, int b) noexcept
+{
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+constexpr int WrapSub(int a, int b) noexcept
+{
+    return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
