@@ -1,0 +1,202 @@
+#include "Unit1.h"
+
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+#include "vcl/form_description.h"
+#include "vcl/inifiles.h"
+#include "vcl/labels.h"
+
+#include <functional>
+#include <memory>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Set by a press on a marker, cleared by the release that ends its drag.
+// One flag for all markers.
+bool Dragging = false;
+
+String LayoutFileName()
+{
+    return ChangeFileExt(Application->ExeName(), ".ini");
+}
+
+} // namespace
+
+TForm1::TForm1(TComponent *Owner) : TForm(Owner)
+{
+    TFormReader reader;
+    reader.Field("Button1", Button1);
+    reader.Field("Button2", Button2);
+    reader.Field("Button3", Button3);
+    reader.Field("Button4", Button4);
+    reader.Field("Image1", Image1);
+    reader.Field("Button5", Button5);
+    reader.Field("Button6", Button6);
+    reader.Handler("Button1Click", TNotifyEvent(std::bind_front(&TForm1::Button1Click, this)));
+    reader.Handler("Image1MouseDown", TMouseEvent(std::bind_front(&TForm1::Image1MouseDown, this)));
+    reader.Handler("Image1MouseUp", TMouseEvent(std::bind_front(&TForm1::Image1MouseUp, this)));
+    reader.Handler("Image1MouseMove", TMouseMoveEvent(std::bind_front(&TForm1::Image1MouseMove, this)));
+    reader.Handler("FormDestroy", TNotifyEvent(std::bind_front(&TForm1::FormDestroy, this)));
+    reader.Handler("Button2Click", TNotifyEvent(std::bind_front(&TForm1::Button2Click, this)));
+    reader.Handler("Button4Click", TNotifyEvent(std::bind_front(&TForm1::Button4Click, this)));
+    reader.Handler("Button5Click", TNotifyEvent(std::bind_front(&TForm1::Button5Click, this)));
+    reader.Handler("Button6Click", TNotifyEvent(std::bind_front(&TForm1::Button6Click, this)));
+    reader.Read(*this, ReadResource("Unit1.dfm"));
+
+    DragFrame = new TPanel(this);
+    DragFrame->SetParent(Form1);
+    DragFrame->SetBevelInner(bvLowered);
+    DragFrame->SetBevelOuter(bvLowered);
+    DragFrame->Hide();
+    OldLeft = DragFrame->Left();
+    OldTop = DragFrame->Top();
+
+    const auto Ini = std::make_unique<TIniFile>(LayoutFileName());
+    Image1->SetLeft(Ini->ReadInteger("PC", "Left", 0));
+    Image1->SetTop(Ini->ReadInteger("PC", "Top", 0));
+    Image1->SetWidth(Ini->ReadInteger("PC", "Width", 0));
+    Image1->SetHeight(Ini->ReadInteger("PC", "Height", 0));
+}
+
+void TForm1::AttachDragHandlers(TControl *Marker)
+{
+    Marker->OnMouseUp = std::bind_front(&TForm1::Image1MouseUp, this);
+    Marker->OnMouseDown = std::bind_front(&TForm1::Image1MouseDown, this);
+    Marker->OnMouseMove = std::bind_front(&TForm1::Image1MouseMove, this);
+}
+
+// Add: asks for a computer's name and position and puts its marker there,
+// with a label under it. A failed Add takes away what it made, so that no
+// half-built control covers the markers beneath it or keeps a name taken.
+void TForm1::Button1Click(TObject *Sender)
+{
+    (void)Sender;
+    const String ComputerName = InputBox("新增", "輸入電腦名稱    ", "");
+
+    // Held here until the Add is complete; the window keeps them from then on.
+    std::unique_ptr<TImage> Marker(new TImage(Form1));
+    Marker->SetParent(Form1);
+    Marker->SetName(ComputerName);
+    Marker->SetLeft(StrToInt(InputBox("X", "輸入電腦image X座標    ", "1")));
+    Marker->SetTop(StrToInt(InputBox("Y", "輸入電腦image Y座標    ", "1")));
+    const String BitmapFile = ExtractFilePath(Application->ExeName()) + "AddPc.bmp";
+    Marker->LoadPicture(BitmapFile);
+    Marker->SetWidth(32);
+    Marker->SetHeight(32);
+    Marker->SetStretch(true);
+    AttachDragHandlers(Marker.get());
+
+    std::unique_ptr<TLabel> MarkerLabel(new TLabel(Form1));
+    MarkerLabel->SetParent(Form1);
+    MarkerLabel->SetName(ComputerName + "Label");
+    MarkerLabel->SetLeft(Marker->Left());
+    MarkerLabel->SetTop(WrapAdd(Marker->Top(), Marker->Height()));
+    MarkerLabel->SetCaption(ComputerName);
+
+    Marker.release();
+    MarkerLabel.release();
+}
+
+void TForm1::Image1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    (void)Button;
+    (void)Shift;
+    auto *Marker = static_cast<TControl *>(Sender);
+    DragFrame->Show();
+    StartX = X;
+    StartY = Y;
+    DragFrame->SetLeft(WrapSub(Marker->Left(), 2));
+    DragFrame->SetTop(WrapSub(Marker->Top(), 2));
+    DragFrame->SetHeight(WrapAdd(Marker->Height(), 15));
+    DragFrame->SetWidth(WrapAdd(Marker->Width(), 4));
+    SetCapture(DragFrame->Handle());
+    Marker->SetParent(DragFrame);
+    Marker->SetLeft(2);
+    Marker->SetTop(2);
+    Dragging = true;
+}
+
+void TForm1::Image1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y)
+{
+    (void)Sender;
+    if (!Shift.Contains(ssLeft))
+        return;
+    DragFrame->SetLeft(WrapSub(WrapAdd(DragFrame->Left(), X), StartX));
+    DragFrame->SetTop(WrapSub(WrapAdd(DragFrame->Top(), Y), StartY));
+}
+
+void TForm1::Image1MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    (void)Button;
+    (void)Shift;
+    (void)X;
+    (void)Y;
+    if (!Dragging)
+        return;
+    Dragging = false;
+    ReleaseCapture();
+    DragFrame->Hide();
+    auto *Marker = static_cast<TControl *>(Sender);
+    Marker->SetLeft(DragFrame->Left());
+    Marker->SetTop(DragFrame->Top());
+    Marker->SetParent(this);
+}
+
+void TForm1::FormDestroy(TObject *Sender)
+{
+    (void)Sender;
+    if (DragFrame) {
+        delete DragFrame;
+        DragFrame = nullptr;
+    }
+}
+
+// Delete: does nothing.
+void TForm1::Button2Click(TObject *Sender)
+{
+    (void)Sender;
+}
+
+// Save: the drag frame's rectangle, the offsets from where it started, and
+// where it started.
+void TForm1::Button4Click(TObject *Sender)
+{
+    (void)Sender;
+    const auto Ini = std::make_unique<TIniFile>(LayoutFileName());
+    Ini->WriteInteger("PC", "Left", DragFrame->Left());
+    Ini->WriteInteger("PC", "Top", DragFrame->Top());
+    Ini->WriteInteger("PC", "Width", DragFrame->Width());
+    Ini->WriteInteger("PC", "Height", DragFrame->Height());
+    Ini->WriteInteger("PC", "OffsetX", WrapSub(OldLeft, DragFrame->Left()));
+    Ini->WriteInteger("PC", "OffsetY", WrapSub(OldTop, DragFrame->Top()));
+    Ini->WriteInteger("PC", "OldLeft", OldLeft);
+    Ini->WriteInteger("PC", "OldTop", OldTop);
+}
+
+// Load: one more marker, unnamed and without label, where the layout file
+// says. A marker whose picture cannot be loaded is taken away again.
+void TForm1::Button5Click(TObject *Sender)
+{
+    (void)Sender;
+    const auto Ini = std::make_unique<TIniFile>(LayoutFileName());
+    std::unique_ptr<TImage> Marker(new TImage(this));
+    Marker->SetParent(this);
+    const String Folder = ExtractFilePath(Application->ExeName());
+    Marker->SetWidth(32);
+    Marker->SetHeight(32);
+    Marker->SetLeft(Ini->ReadInteger("PC", "Left", 0));
+    Marker->SetTop(Ini->ReadInteger("PC", "Top", 0));
+    Marker->LoadPicture(Folder + "AddPc.bmp");
+    Marker->SetStretch(true);
+    AttachDragHandlers(Marker.get());
+    Marker.release();
+}
+
+// Close: ends the program.
+void TForm1::Button6Click(TObject *Sender)
+{
+    (void)Sender;
+    Close();
+}
