@@ -53,6 +53,8 @@ TApplication::TApplication() : TComponent(nullptr)
 TApplication::~TApplication()
 {
     // Forms and their widgets go before the window system connection.
+    if (mainForm_)
+        DestroyMainForm();
     DestroyComponents();
     qtApplication_.reset();
     if (Application == this)

@@ -50,12 +50,15 @@ MouseInput ToMouseInput(const QMouseEvent &event, MouseInput::Kind kind)
     return input;
 }
 
-void Deliver(TWinControl *control, QMouseEvent *event, MouseInput::Kind kind)
+void Deliver(TWinControl *control, QMouseEvent *event, MouseInput::Kind kind,
+             std::optional<TShiftStateFlag> extra = std::nullopt)
 {
     event->accept();
     if (kind != MouseInput::Move && !ToMouseButton(event->button()))
         return;
-    const MouseInput input = ToMouseInput(*event, kind);
+    MouseInput input = ToMouseInput(*event, kind);
+    if (extra)
+        input.shift.Include(*extra);
     GuardEvent([&] { DeliverMouse(control, input); });
 }
 
@@ -93,9 +96,9 @@ void SurfaceWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // Qt has already delivered the second press of a double-click as a
-    // press; this event would be a press too many.
-    event->accept();
+    // Qt turns the second press of a double-click into this event; it
+    // reaches the control as a press, like the first.
+    Deliver(control_, event, MouseInput::Press, ssDouble);
 }
 
 // ---------------------------------------------------------------------------
