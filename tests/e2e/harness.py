@@ -1,0 +1,315 @@
+"""Runs the real roomplan program on an X display and drives it the way a
+person would (see x11.py for the display side).
+
+Each program run gets a fresh folder holding a link to the binary and the
+marker bitmap, so the layout file it reads and writes (roomplan.ini beside
+the binary) belongs to that run alone.
+
+A missing display, window manager or tool is an error, never a skip: the
+test runner always provides them.
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from x11 import (START_TIMEOUT, WINDOW_TIMEOUT, Extents, Rect, Window, background_colour,
+                 click_screen, grab_screen, park_pointer, poll, require_display, run_tool,
+                 xdotool)
+
+# Tests import only this module; these come from x11 for them.
+__all__ = ["Extents", "Rect", "Window", "Program", "ProgramTestCase", "background_colour",
+           "click_screen", "grab_screen", "poll", "require_environment"]
+
+EXIT_TIMEOUT = 30.0
+
+# Variables that would move the program off X or change its pixel geometry.
+QT_VARIABLES_TO_DROP = (
+    "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
+    "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_FONT_DPI", "WAYLAND_DISPLAY",
+)
+
+_environment_checked = False
+
+
+def require_environment():
+    """Fails loudly unless the display and the program under test are there."""
+    global _environment_checked
+    if _environment_checked:
+        return
+    for name in ("ROOMPLAN_BIN", "ROOMPLAN_BITMAP"):
+        path = os.environ.get(name)
+        if not path or not os.path.isfile(path):
+            raise RuntimeError(f"{name} must name an existing file, got {path!r}")
+    require_display()
+    _environment_checked = True
+
+
+class Program:
+    """One run of the program in a folder of its own."""
+
+    def __init__(self, workdir, binary=None, bitmap=None, with_bitmap=True):
+        self.workdir = workdir
+        os.makedirs(workdir, exist_ok=True)
+        self.binary = os.path.join(workdir, "roomplan")
+        _link_or_copy(binary or os.environ["ROOMPLAN_BIN"], self.binary)
+        if with_bitmap:
+            _link_or_copy(bitmap or os.environ["ROOMPLAN_BITMAP"], os.path.join(workdir, "AddPc.bmp"))
+        self.layout_path = os.path.join(workdir, "roomplan.ini")
+        self.process = None
+        self.main_window = None
+        self.exit_code = None
+        self._stdout = self._stderr = None
+
+    # ---------------------------------------------------------------- lifetime
+
+    def start(self):
+        """Starts the program and waits for its main window, titled Form1."""
+        env = {k: v for k, v in os.environ.items() if k not in QT_VARIABLES_TO_DROP}
+        env["QT_QPA_PLATFORM"] = "xcb"
+        self._stdout = open(os.path.join(self.workdir, "stdout.txt"), "wb")
+        self._stderr = open(os.path.join(self.workdir, "stderr.txt"), "wb")
+        park_pointer()
+        self.process = subprocess.Popen([self.binary], cwd=self.workdir, env=env,
+                                        stdin=subprocess.DEVNULL,
+                                        stdout=self._stdout, stderr=self._stderr,
+                                        preexec_fn=_die_with_parent)
+        # Starting may be slow; once a window shows, the main window is there.
+        poll(lambda: self._alive_or_fail("a window") and self.windows(), START_TIMEOUT,
+             "the program's first window")
+        self.main_window = self.wait_window("Form1")
+        self.main_window.wait_settled()
+        return self
+
+    @property
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def wait_exit(self, timeout=EXIT_TIMEOUT):
+        """Waits for the program to end and returns its exit code."""
+        try:
+            self.exit_code = self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not end within {timeout:.0f} s{self._output_note()}")
+        return self.exit_code
+
+    def stop(self):
+        """Ends the program if it still runs: politely first, then by force."""
+        if self.running:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=10)
+        for f in (self._stdout, self._stderr):
+            if f:
+                f.close()
+
+    def output(self):
+        """What the program printed so far, standard output and error."""
+        parts = []
+        for name in ("stdout.txt", "stderr.txt"):
+            path = os.path.join(self.workdir, name)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    parts.append(f.read().decode("utf-8", "replace"))
+        return "".join(parts)
+
+    def _output_note(self):
+        text = self.output().strip()
+        return f"\n--- program output ---\n{text}" if text else ""
+
+    # ---------------------------------------------------------------- windows
+
+    def windows(self, title=None):
+        """The program's visible top-level windows, optionally with this exact title."""
+        args = ["search", "--all", "--onlyvisible", "--pid", str(self.process.pid)]
+        if title is not None:
+            args += ["--name", "^" + re.escape(title) + "$"]
+        out = run_tool("xdotool", *args, check=False)
+        found = [Window(int(line)) for line in out.split()]
+        # xdotool's --name is a regular expression on either name property; keep exact titles.
+        return [w for w in found if title is None or w.title() == title]
+
+    def wait_window(self, title, timeout=WINDOW_TIMEOUT):
+        """Waits for a visible window of the program with exactly this title."""
+        def found():
+            self._alive_or_fail(repr(title))
+            windows = self.windows(title)
+            return windows[0] if windows else None
+        return poll(found, timeout, lambda: f"a window titled {title!r} "
+                    f"(visible: {[w.title() for w in self.windows()] if self.running else 'none'})")
+
+    def _alive_or_fail(self, awaited):
+        if not self.running:
+            raise AssertionError(f"the program ended (exit code {self.process.returncode}) "
+                                 f"before showing {awaited}{self._output_note()}")
+        return True
+
+    def wait_window_gone(self, window, timeout=WINDOW_TIMEOUT):
+        poll(lambda: not window.exists() or not window.viewable(), timeout, f"{window!r} to close")
+
+    def activate(self, window=None):
+        """Gives a window (default: the main window) the keyboard focus."""
+        window = window or self.main_window
+        attempts = [0]
+
+        def active():
+            out = run_tool("xdotool", "getactivewindow", check=False).strip()
+            if out == str(window.id):
+                return True
+            if attempts[0] % 20 == 0:
+                run_tool("xdotool", "windowactivate", str(window.id), check=False)
+            attempts[0] += 1
+            return False
+        poll(active, WINDOW_TIMEOUT, f"{window!r} to become active")
+
+    # ---------------------------------------------------------------- input
+
+    def client_to_screen(self, x, y, window=None):
+        client = (window or self.main_window).client_rect()
+        return client.x + x, client.y + y
+
+    def move_client(self, x, y, window=None):
+        xdotool("mousemove", *self.client_to_screen(x, y, window))
+
+    def click_client(self, x, y, button=1, window=None):
+        """Clicks at a point in the client area of a window (default: main window)."""
+        sx, sy = self.client_to_screen(x, y, window)
+        click_screen(sx, sy, button)
+
+    def drag_client(self, start, path, release_at=None, steps=6, pause=0.02):
+        """Presses the left button at `start`, moves through every point of
+        `path` in small steps, and releases at `release_at` (default: the last
+        point). Points are in main-window client coordinates; `release_at` may
+        also be ("screen", x, y) to let go anywhere, outside the window too."""
+        origin = self.main_window.client_rect()
+        to_screen = lambda p: (origin.x + p[0], origin.y + p[1])
+        points = [to_screen(start)] + [to_screen(p) for p in path]
+        if release_at is not None:
+            points.append(release_at[1:] if release_at[0] == "screen" else to_screen(release_at))
+        commands = ["mousemove", *points[0], "sleep", pause * 5, "mousedown", 1, "sleep", pause * 5]
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            for i in range(1, steps + 1):
+                commands += ["mousemove", round(x0 + (x1 - x0) * i / steps),
+                             round(y0 + (y1 - y0) * i / steps), "sleep", pause]
+        commands += ["sleep", pause * 5, "mouseup", 1, "sleep", pause * 5]
+        xdotool(*commands, timeout=60)
+
+    def key(self, *keys):
+        """Presses key combinations (xdotool names: Return, Tab, alt+F4) in the
+        active window."""
+        xdotool("key", "--clearmodifiers", "--delay", 50, *keys)
+
+    def type_text(self, text):
+        """Types text into the active window, one key after another."""
+        xdotool("type", "--clearmodifiers", "--delay", 40, "--", text)
+
+    # ---------------------------------------------------------------- pictures
+
+    def screenshot_client(self, window=None, settle=True):
+        """The client area of a window (default: main window) as an RGB image.
+
+        With `settle`, waits until two screenshots in a row agree, so that a
+        picture is not taken while the program is still painting."""
+        rect = (window or self.main_window).client_rect()
+        last = [None]
+
+        def steady():
+            shot = grab_screen().crop(rect.box())
+            same = last[0] is not None and shot.tobytes() == last[0].tobytes()
+            last[0] = shot
+            return shot if same or not settle else None
+        return poll(steady, WINDOW_TIMEOUT, "the window's picture to stop changing", interval=0.1)
+
+    def pixel(self, x, y, window=None):
+        """The colour at a point of a window's client area, as (r, g, b)."""
+        return self.screenshot_client(window, settle=False).getpixel((x, y))
+
+    # ---------------------------------------------------------------- files
+
+    def layout_file_text(self):
+        """The layout file as text, or None when the program has not written one."""
+        if not os.path.exists(self.layout_path):
+            return None
+        with open(self.layout_path, "rb") as f:
+            return f.read().decode("latin-1")
+
+    def write_layout_file(self, text):
+        """Puts a layout file in place, for a run that reads one at start-up."""
+        with open(self.layout_path, "wb") as f:
+            f.write(text.encode("latin-1"))
+
+
+def _die_with_parent():
+    """Runs in the child before exec: if the test is killed (ctest's timeout),
+    the program goes too instead of staying on the shared display."""
+    libc = ctypes.CDLL(None, use_errno=True)
+    pr_set_pdeathsig = 1
+    libc.prctl(pr_set_pdeathsig, signal.SIGKILL)
+
+
+def _link_or_copy(source, target):
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copy2(source, target)
+
+
+class ProgramTestCase(unittest.TestCase):
+    """A test case that starts programs in fresh folders and cleans up after them.
+
+    At the end of each test a screenshot of the screen is saved into the test's
+    folder; the folder is removed when the test passes and kept, with its path
+    printed, when it fails."""
+
+    @classmethod
+    def setUpClass(cls):
+        require_environment()
+
+    def setUp(self):
+        name = self.id().rsplit(".", 2)[-2:]
+        self.workdir = tempfile.mkdtemp(prefix=f"roomplan-e2e-{'.'.join(name)}-")
+        self.programs = []
+
+    def start_program(self, with_bitmap=True, layout=None):
+        """Starts a run of the program in a new sub-folder; `layout` is the text
+        of a layout file to put beside it first."""
+        program = Program(os.path.join(self.workdir, f"run{len(self.programs) + 1}"),
+                          with_bitmap=with_bitmap)
+        self.programs.append(program)
+        if layout is not None:
+            program.write_layout_file(layout)
+        return program.start()
+
+    def save_screenshot(self, name):
+        path = os.path.join(self.workdir, f"{name}.png")
+        grab_screen().save(path)
+        return path
+
+    def tearDown(self):
+        try:
+            self.save_screenshot("screen-at-end")
+        finally:
+            for program in self.programs:
+                program.stop()
+
+    def run(self, result=None):
+        result = result or self.defaultTestResult()
+        problems_before = len(result.failures) + len(result.errors)
+        super().run(result)
+        if not hasattr(self, "workdir"):
+            return result
+        if len(result.failures) + len(result.errors) > problems_before:
+            print(f"\nkept for inspection: {self.workdir}", file=sys.stderr)
+        else:
+            shutil.rmtree(self.workdir, ignore_errors=True)
+        return result
