@@ -1,0 +1,138 @@
+#include "child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace layout_test {
+
+namespace {
+
+bool DropPrivileges() noexcept
+{
+    if (::geteuid() != 0)
+        return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0
+        && ::setuid(kUnprivilegedId) == 0;
+}
+
+bool WriteAll(int fd, const std::string &bytes) noexcept
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+[[noreturn]] void RunChild(ChildUser user, const std::function<std::string(int)> &body, int reportFd)
+{
+    int status = ChildProcess::kChildFailed;
+    try {
+        if (user == ChildUser::Same || DropPrivileges()) {
+            if (WriteAll(reportFd, body(reportFd)))
+                status = 0;
+        }
+    } catch (...) {
+    }
+    // _exit: the child must not run the test framework's exit handlers.
+    ::_exit(status);
+}
+
+} // namespace
+
+ChildProcess::ChildProcess(ChildUser user, std::function<std::string(int reportFd)> body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(fds[0]);
+        RunChild(user, body, fds[1]);
+    }
+    ::close(fds[1]);
+    reportFd_ = fds[0];
+    if (pid_ < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        ::close(reportFd_);
+        reportFd_ = -1;
+    }
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (pid_ > 0) {
+        Kill();
+        Wait();
+    }
+    if (reportFd_ >= 0)
+        ::close(reportFd_);
+}
+
+std::string ChildProcess::ReadReport()
+{
+    std::string report;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(reportFd_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return report;
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool ChildProcess::WaitForSignalByte()
+{
+    char byte;
+    ssize_t got;
+    do
+        got = ::read(reportFd_, &byte, 1);
+    while (got < 0 && errno == EINTR);
+    return got == 1;
+}
+
+void ChildProcess::Kill()
+{
+    if (pid_ > 0)
+        ::kill(pid_, SIGKILL);
+}
+
+int ChildProcess::Wait()
+{
+    int status = 0;
+    if (pid_ > 0) {
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+    return status;
+}
+
+std::string RunUnprivileged(std::function<std::string()> body)
+{
+    ChildProcess child(ChildUser::Unprivileged, [&](int) { return body(); });
+    if (!child.Started())
+        return {};
+    std::string report = child.ReadReport();
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the unprivileged child did not finish its work (status " << status << ")";
+    return report;
+}
+
+} // namespace layout_test
