@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -214,4 +215,39 @@ TEST_F(MainWindowTest, CloseBoxTakesTheSamePathAsClose)
     Form().NativeWidget()->close();
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(Form().NativeWidget()->isVisible()) << "the window stays until the program ends";
+}
+
+TEST_F(MainWindowTest, RunShowsTheWindowByTheShowCommandAndDestroysItOnceAtTheEnd)
+{
+    struct Case {
+        int showCommand;
+        Qt::WindowState state;
+    };
+    const Case cases[] = {{SW_SHOWMAXIMIZED, Qt::WindowMaximized}, {SW_SHOWNORMAL, Qt::WindowNoState},
+                          {SW_SHOWMINNOACTIVE, Qt::WindowMinimized}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.showCommand);
+        StartMainWindow();
+        Form().Hide();
+        Application->SetShowCommand(c.showCommand);
+        int destroyed = 0;
+        const TNotifyEvent formDestroy = Form().OnDestroy;
+        Form().OnDestroy = [&](TObject *sender) {
+            ++destroyed;
+            formDestroy(sender);
+        };
+        Qt::WindowStates shownState;
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            shown = Form().NativeWidget()->isVisible();
+            shownState = Form().NativeWidget()->windowState();
+            QTest::mouseClick(Form().Button6->NativeWidget(), Qt::LeftButton);
+        });
+        Application->Run();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(shownState, c.state);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_EQ(Application->MainForm(), nullptr);
+        TearDown();
+    }
 }
