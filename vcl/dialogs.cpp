@@ -14,6 +14,46 @@ namespace {
 constexpr int kPromptWidth = 270;
 constexpr int kMaxAnswerLength = 255;
 
+// Keeps a window centred on its screen, frame included, until the window
+// manager has put its frame around it; after that the user may move it.
+class CentreOnScreen : public QObject {
+public:
+    explicit CentreOnScreen(QWidget *window) : window_(window)
+    {
+        window->installEventFilter(this);
+        Centre();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const auto type = event->type();
+        if (!done_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+            Centre();
+        return false;
+    }
+
+private:
+    void Centre()
+    {
+        QScreen *screen = window_->screen();
+        if (!screen)
+            return;
+        const QRect frame = window_->frameGeometry();
+        const bool frameKnown = frame != window_->geometry();
+        QRect centred = frame;
+        centred.moveCenter(screen->availableGeometry().center());
+        // Placed by its inside, which every platform takes the same way.
+        const QPoint inside = centred.topLeft() + (window_->geometry().topLeft() - frame.topLeft());
+        if (inside != window_->geometry().topLeft())
+            window_->setGeometry(QRect(inside, window_->size()));
+        done_ = window_->isVisible() && frameKnown;
+    }
+
+    QWidget *window_;
+    bool done_ = false;
+};
+
 } // namespace
 
 String InputBox(const String &ACaption, const String &APrompt, const String &ADefault)
@@ -50,11 +90,7 @@ String InputBox(const String &ACaption, const String &APrompt, const String &ADe
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     dialog.adjustSize();
-    if (QScreen *screen = dialog.screen()) {
-        QRect area = dialog.frameGeometry();
-        area.moveCenter(screen->availableGeometry().center());
-        dialog.move(area.topLeft());
-    }
+    CentreOnScreen centring(&dialog);
     edit->setFocus(Qt::OtherFocusReason);
 
     if (dialog.exec() != QDialog::Accepted)
