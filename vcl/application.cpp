@@ -1,5 +1,6 @@
 #include "vcl/application.h"
 
+#include "vcl/accessibility.h"
 #include "vcl/controls.h"
 #include "vcl/forms.h"
 
@@ -75,6 +76,7 @@ void TApplication::Initialize()
         qtApplication_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallAccessibility();
     QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/roomplan/roomplan.png")));
     // The window description's font, with the nearest faces this machine has.

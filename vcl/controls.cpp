@@ -1,5 +1,7 @@
 #include "vcl/controls.h"
 
+#include "vcl/accessibility.h"
+
 #include <QPainter>
 #include <QRect>
 #include <QWidget>
@@ -365,6 +367,8 @@ void TWinControl::InsertControl(TControl *control)
 
 void TWinControl::RemoveControl(TControl *control) noexcept
 {
+    if (!control->IsWindowed())
+        ForgetAccessibleControl(control);
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it != controls_.rend())
         controls_.erase(std::next(it).base());

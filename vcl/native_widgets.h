@@ -17,6 +17,8 @@ class SurfaceWidget : public QWidget {
 public:
     SurfaceWidget(TWinControl *control, QWidget *parent = nullptr);
 
+    TWinControl *control() const { return control_; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
