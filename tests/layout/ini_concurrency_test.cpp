@@ -1,0 +1,66 @@
+// Two programs saving into one layout file at once: whatever they do, the
+// file is never torn. Every version of it that anyone can open is whole.
+
+#include "child_process.h"
+#include "temp_folder.h"
+
+#include "layout/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using layout_test::ChildProcess;
+using layout_test::ChildUser;
+using layout_test::TempFolder;
+
+const char *const kKeys[] = {"Left", "Top", "Width", "Height", "OffsetX", "OffsetY", "OldLeft", "OldTop"};
+
+// A file that one of the writers could have left: the section, then keys
+// with their numbers, each line whole.
+bool IsWhole(const std::string &bytes)
+{
+    static const std::regex whole(R"(\[PC\]\r\n([A-Za-z]+=-?[0-9]+\r\n)*)");
+    return std::regex_match(bytes, whole);
+}
+
+TEST(IniConcurrency, TwoWritersNeverLeaveATornFile)
+{
+    TempFolder folder;
+    const std::string path = folder / "roomplan.ini";
+    layout::IniFile(path).WriteInteger("PC", "Left", 0);
+
+    auto writer = [&](int base) {
+        return [&, base](int) {
+            layout::IniFile file(path);
+            for (int round = 0; round < 150; ++round)
+                for (const char *key : kKeys)
+                    file.WriteInteger("PC", key, base + round);
+            return std::string("done");
+        };
+    };
+    ChildProcess first(ChildUser::Same, writer(100000));
+    ChildProcess second(ChildUser::Same, writer(-100000));
+    ASSERT_TRUE(first.Started() && second.Started());
+
+    int looks = 0;
+    std::string torn;
+    for (; looks < 400 && torn.empty(); ++looks) {
+        const std::string bytes = layout_test::ReadBytes(path);
+        if (!IsWhole(bytes))
+            torn = bytes;
+    }
+    EXPECT_EQ(first.ReadReport(), "done");
+    EXPECT_EQ(second.ReadReport(), "done");
+    EXPECT_EQ(torn, "") << "a torn file was seen";
+
+    const std::string last = layout_test::ReadBytes(path);
+    EXPECT_TRUE(IsWhole(last)) << last;
+    EXPECT_EQ(std::count(last.begin(), last.end(), '\n'), 9) << "the section and each key once";
+    const std::vector<std::string> names = layout_test::NamesIn(folder.Path());
+    EXPECT_EQ(names, std::vector<std::string>{"roomplan.ini"}) << "no temporary file is left";
+}
+
+} // namespace
