@@ -77,6 +77,12 @@ void TApplication::Initialize()
     }
     QApplication::setQuitOnLastWindowClosed(false);
     InstallAccessibility();
+    // A program that loses the pointer and keyboard to another one while a
+    // button is held never sees that button's release: end the capture then.
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && (GetCapture() || GetCaptureControl()))
+            GuardEvent([] { CancelCapture(); });
+    });
     QApplication::setApplicationDisplayName(QString());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/roomplan/roomplan.png")));
     // The window description's font, with the nearest faces this machine has.

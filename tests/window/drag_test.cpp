@@ -219,3 +219,15 @@ TEST_F(MainWindowTest, DragsWrapAroundAtTheEdgesOfTheRange)
     EXPECT_EQ(Marker("PC")->Left(), INT_MAX - 1);
     EXPECT_TRUE(boxes_.empty());
 }
+
+TEST_F(MainWindowTest, ProgramLosingThePointerToAnotherEndsTheDrag)
+{
+    StartMainWindow();
+    AddAt("PC", 100, 60);
+    Press({110, 70});
+    MoveTo({120, 75});
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(Frame().Visible());
+    EXPECT_EQ(Marker("PC")->Parent(), &Form());
+    EXPECT_EQ(Bounds(*Marker("PC")), (Rect{108, 63, 32, 32}));
+}
