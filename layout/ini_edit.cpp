@@ -2,6 +2,8 @@
 
 #include "layout/ini_syntax.h"
 
+#include <algorithm>
+
 namespace layout::ini {
 
 namespace {
@@ -18,9 +20,13 @@ struct LineSpan {
 
 LineSpan LineAt(std::string_view content, std::size_t begin) noexcept
 {
-    auto textEnd = content.find_first_of("\r\n", begin);
-    if (textEnd == std::string_view::npos)
+    // One pass over the bytes: find_first_of would look for each of the two
+    // characters at every byte.
+    const auto found = std::find_if(content.begin() + std::ptrdiff_t(begin), content.end(),
+                                    [](char c) { return c == '\r' || c == '\n'; });
+    if (found == content.end())
         return {begin, content.size(), content.size()};
+    const auto textEnd = std::size_t(found - content.begin());
     auto end = textEnd + 1;
     if (content[textEnd] == '\r' && end < content.size() && content[end] == '\n')
         ++end;

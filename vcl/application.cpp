@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -84,7 +86,11 @@ void TApplication::Initialize()
             GuardEvent([] { CancelCapture(); });
     });
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/roomplan/roomplan.png")));
+    // Read as PNG and nothing else: guessing the format would load every
+    // image plugin at start-up.
+    QImageReader icon(QStringLiteral(":/roomplan/roomplan.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
     // The window description's font, with the nearest faces this machine has.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),

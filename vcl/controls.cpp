@@ -1,6 +1,7 @@
 #include "vcl/controls.h"
 
 #include "vcl/accessibility.h"
+#include "vcl/native_widgets.h"
 
 #include <QPainter>
 #include <QRect>
@@ -341,7 +342,9 @@ void TControl::Click()
 
 void TControl::Invalidate()
 {
-    if (parent_)
+    if (IsWindowed())
+        static_cast<TWinControl *>(this)->InvalidateClient();
+    else if (parent_)
         parent_->InvalidateClientRect(left_, top_, width_, height_);
 }
 
@@ -445,8 +448,7 @@ void TWinControl::FontChanged()
 
 void TWinControl::ColorChanged()
 {
-    if (widget_)
-        widget_->update();
+    InvalidateClient();
     for (TControl *child : controls_)
         child->ParentColorChanged();
 }
@@ -458,8 +460,23 @@ void TWinControl::PaintBackground(QPainter &painter, const QRect &dirty)
 
 void TWinControl::PaintClient(QPainter &painter, const QRect &dirty)
 {
-    PaintBackground(painter, dirty);
-    for (TControl *c : controls_) {
+    // What lies under an opaque control that covers the whole area is never
+    // seen: start from the topmost such control.
+    std::size_t first = 0;
+    bool covered = false;
+    for (std::size_t i = controls_.size(); i-- > 0;) {
+        const TControl *c = controls_[i];
+        if (!c->IsWindowed() && c->Visible() && c->Opaque()
+            && NativeRect(c->Left(), c->Top(), c->Width(), c->Height()).contains(dirty)) {
+            first = i;
+            covered = true;
+            break;
+        }
+    }
+    if (!covered)
+        PaintBackground(painter, dirty);
+    for (std::size_t i = first; i < controls_.size(); ++i) {
+        TControl *c = controls_[i];
         if (c->IsWindowed() || !c->Visible())
             continue;
         const QRect area = NativeRect(c->Left(), c->Top(), c->Width(), c->Height());
@@ -479,8 +496,22 @@ void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int6
         return;
     QWidget *client = ClientWidget();
     const QRect area = NativeRect(X, Y, W, H).intersected(client->rect());
-    if (!area.isEmpty())
+    if (area.isEmpty())
+        return;
+    if (auto *surface = dynamic_cast<SurfaceWidget *>(client))
+        surface->invalidate(area);
+    else
         client->update(area);
+}
+
+void TWinControl::InvalidateClient()
+{
+    if (!widget_)
+        return;
+    if (auto *surface = dynamic_cast<SurfaceWidget *>(ClientWidget()))
+        surface->invalidateAll();
+    else
+        ClientWidget()->update();
 }
 
 TPoint TWinControl::ClientOrigin() const

@@ -112,6 +112,8 @@ public:
 
     // Draws a drawn control with the painter's origin at its top-left corner.
     virtual void Paint(QPainter &painter) { (void)painter; }
+    // Paint covers every pixel of the control's rectangle.
+    virtual bool Opaque() const { return false; }
 
     // Asks the parent to repaint the control's area.
     void Invalidate();
@@ -199,6 +201,8 @@ public:
     void PaintClient(QPainter &painter, const QRect &dirty);
     // Repaints a rectangle of the client area given in client coordinates.
     void InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H);
+    // Repaints the whole client area.
+    void InvalidateClient();
 
     // The top-left corner of the client area in screen coordinates.
     virtual TPoint ClientOrigin() const;

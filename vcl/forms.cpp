@@ -249,5 +249,5 @@ void TForm::ScrollTo(int x, int y)
     scrollY_ = y;
     for (int i = 0; i < ControlCount(); ++i)
         ShiftChild(Controls(i), -dx, -dy);
-    ClientWidget()->update();
+    InvalidateClient();
 }

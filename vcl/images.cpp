@@ -51,6 +51,14 @@ void TImage::SetAutoSize(bool Value)
     PictureChanged();
 }
 
+bool TImage::Opaque() const
+{
+    if (!stretch_ || proportional_ || transparent_ || picture_.Empty())
+        return false;
+    const QImage &image = picture_.Image();
+    return !image.isNull() && !image.hasAlphaChannel();
+}
+
 void TImage::Paint(QPainter &painter)
 {
     if (picture_.Empty())

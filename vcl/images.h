@@ -24,6 +24,7 @@ public:
     void SetAutoSize(bool Value);
 
     void Paint(QPainter &painter) override;
+    bool Opaque() const override;
 
 private:
     void PictureChanged();

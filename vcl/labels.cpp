@@ -2,12 +2,22 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStaticText>
 
-TLabel::TLabel(TComponent *AOwner) : TGraphicControl(AOwner)
+struct TLabel::Text {
+    QFont font;
+    QColor color;
+    QStaticText caption;
+};
+
+TLabel::TLabel(TComponent *AOwner) : TGraphicControl(AOwner), text_(std::make_unique<Text>())
 {
+    TextChanged();
     SetBounds(0, 0, 65, 13);
     AdjustSize();
 }
+
+TLabel::~TLabel() = default;
 
 void TLabel::SetAutoSize(bool Value)
 {
@@ -23,29 +33,39 @@ void TLabel::SetTransparent(bool Value)
 
 void TLabel::CaptionChanged()
 {
+    TextChanged();
     AdjustSize();
 }
 
 void TLabel::FontChanged()
 {
+    TextChanged();
     AdjustSize();
     Invalidate();
+}
+
+void TLabel::TextChanged()
+{
+    text_->font = FontToQFont(Font());
+    text_->color = ColorToQColor(Font().Color);
+    text_->caption = QStaticText(QString::fromStdString(Caption()));
+    text_->caption.setTextFormat(Qt::PlainText);
+    text_->caption.setPerformanceHint(QStaticText::AggressiveCaching);
 }
 
 void TLabel::AdjustSize()
 {
     if (!autoSize_)
         return;
-    const QFontMetrics metrics(FontToQFont(Font()));
+    const QFontMetrics metrics(text_->font);
     SetBounds(Left(), Top(), metrics.horizontalAdvance(QString::fromStdString(Caption())), metrics.height());
 }
 
 void TLabel::Paint(QPainter &painter)
 {
-    const QRect area(0, 0, Width(), Height());
     if (!transparent_)
-        painter.fillRect(area, ColorToQColor(Color()));
-    painter.setFont(FontToQFont(Font()));
-    painter.setPen(ColorToQColor(Font().Color));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::fromStdString(Caption()));
+        painter.fillRect(QRect(0, 0, Width(), Height()), ColorToQColor(Color()));
+    painter.setFont(text_->font);
+    painter.setPen(text_->color);
+    painter.drawStaticText(0, 0, text_->caption);
 }

@@ -3,9 +3,12 @@
 
 #include "vcl/controls.h"
 
+#include <memory>
+
 class TLabel : public TGraphicControl {
 public:
     explicit TLabel(TComponent *AOwner);
+    ~TLabel() override;
 
     // The label takes the size of its text.
     bool AutoSize() const noexcept { return autoSize_; }
@@ -15,6 +18,7 @@ public:
     void SetTransparent(bool Value);
 
     void Paint(QPainter &painter) override;
+    bool Opaque() const override { return !transparent_; }
 
 protected:
     void CaptionChanged() override;
@@ -22,6 +26,11 @@ protected:
 
 private:
     void AdjustSize();
+    void TextChanged();
+
+    // The laid-out caption, kept between paints.
+    struct Text;
+    std::unique_ptr<Text> text_;
 
     bool autoSize_ = true;
     bool transparent_ = false;

@@ -73,10 +73,44 @@ SurfaceWidget::SurfaceWidget(TWinControl *control, QWidget *parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void SurfaceWidget::invalidate(const QRect &area)
+{
+    stale_ += area;
+    update(area);
+}
+
+void SurfaceWidget::invalidateAll()
+{
+    stale_ = QRegion(rect());
+    update();
+}
+
 void SurfaceWidget::paintEvent(QPaintEvent *event)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
+    if (scene_.size() != deviceSize || scene_.devicePixelRatio() != ratio) {
+        scene_ = QImage(deviceSize, QImage::Format_RGB32);
+        scene_.setDevicePixelRatio(ratio);
+        stale_ = QRegion(rect());
+    }
+    const QRegion redraw = stale_.intersected(event->region());
+    if (!redraw.isEmpty()) {
+        QPainter scenePainter(&scene_);
+        scenePainter.setFont(font());
+        for (const QRect &area : redraw) {
+            scenePainter.save();
+            scenePainter.setClipRect(area);
+            GuardEvent([&] { control_->PaintClient(scenePainter, area); });
+            scenePainter.restore();
+        }
+        stale_ -= redraw;
+    }
     QPainter painter(this);
-    GuardEvent([&] { control_->PaintClient(painter, event->rect()); });
+    for (const QRect &area : event->region()) {
+        const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+        painter.drawImage(QRectF(area), scene_, source);
+    }
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent *event)

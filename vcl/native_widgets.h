@@ -4,7 +4,9 @@
 
 #include "vcl/controls.h"
 
+#include <QImage>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -19,6 +21,13 @@ public:
 
     TWinControl *control() const { return control_; }
 
+    // Marks part of the surface as changed: it is drawn again from the
+    // control before it is next shown. Whatever is not marked is shown from
+    // the retained picture, so uncovering part of the surface (a dragged
+    // frame moving off it) draws none of its controls again.
+    void invalidate(const QRect &area);
+    void invalidateAll();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -28,6 +37,9 @@ protected:
 
 private:
     TWinControl *control_;
+    // The background and drawn children as last drawn, in device pixels.
+    QImage scene_;
+    QRegion stale_;
 };
 
 class ButtonWidget : public QPushButton {

@@ -20,22 +20,19 @@ QWidget *TPanel::CreateNativeWidget()
 void TPanel::SetBevelOuter(TBevelCut Value)
 {
     bevelOuter_ = Value;
-    if (HandleAllocated())
-        NativeWidget()->update();
+    InvalidateClient();
 }
 
 void TPanel::SetBevelInner(TBevelCut Value)
 {
     bevelInner_ = Value;
-    if (HandleAllocated())
-        NativeWidget()->update();
+    InvalidateClient();
 }
 
 void TPanel::SetBevelWidth(int Value)
 {
     bevelWidth_ = Value;
-    if (HandleAllocated())
-        NativeWidget()->update();
+    InvalidateClient();
 }
 
 namespace {
