@@ -19,6 +19,7 @@ import sys
 import tempfile
 import unittest
 
+from accessibility import AccessibilityBus, missing_requirements
 from x11 import (START_TIMEOUT, WINDOW_TIMEOUT, Extents, Rect, Window, background_colour,
                  click_screen, grab_screen, park_pointer, poll, require_display, run_tool,
                  xdotool)
@@ -28,6 +29,9 @@ __all__ = ["Extents", "Rect", "Window", "Program", "ProgramTestCase", "backgroun
            "click_screen", "grab_screen", "poll", "require_environment"]
 
 EXIT_TIMEOUT = 30.0
+
+# The first line of an AddressSanitizer or UndefinedBehaviorSanitizer report.
+SANITIZER_REPORT = re.compile(r"^(==\d+==ERROR: \w+Sanitizer|.*: runtime error: )", re.M)
 
 # Variables that would move the program off X or change its pixel geometry.
 QT_VARIABLES_TO_DROP = (
@@ -39,9 +43,15 @@ QT_VARIABLES_TO_DROP = (
 _environment_checked = False
 
 
-def require_environment():
-    """Fails loudly unless the display and the program under test are there."""
+def require_environment(accessibility_bus=False):
+    """Fails loudly unless the display and the program under test are there,
+    and with `accessibility_bus`, what a run with a screen reader's view needs."""
     global _environment_checked
+    if accessibility_bus:
+        missing = missing_requirements()
+        if missing:
+            raise RuntimeError(f"missing for reading accessible texts: {', '.join(missing)} "
+                               "(scripts/install-deps --test)")
     if _environment_checked:
         return
     for name in ("ROOMPLAN_BIN", "ROOMPLAN_BITMAP"):
@@ -53,9 +63,14 @@ def require_environment():
 
 
 class Program:
-    """One run of the program in a folder of its own."""
+    """One run of the program in a folder of its own, or in the folder of an
+    earlier run, whose layout file it then finds.
 
-    def __init__(self, workdir, binary=None, bitmap=None, with_bitmap=True):
+    With `accessibility`, the run registers its widgets on a private
+    accessibility bus, from which the test reads the texts a screen reader
+    would read (see accessibility.py)."""
+
+    def __init__(self, workdir, binary=None, bitmap=None, with_bitmap=True, accessibility=False):
         self.workdir = workdir
         os.makedirs(workdir, exist_ok=True)
         self.binary = os.path.join(workdir, "roomplan")
@@ -67,6 +82,9 @@ class Program:
         self.main_window = None
         self.exit_code = None
         self._stdout = self._stderr = None
+        self._accessibility = accessibility
+        self._accessibility_bus = None
+        self._held_buttons = set()
 
     # ---------------------------------------------------------------- lifetime
 
@@ -74,8 +92,12 @@ class Program:
         """Starts the program and waits for its main window, titled Form1."""
         env = {k: v for k, v in os.environ.items() if k not in QT_VARIABLES_TO_DROP}
         env["QT_QPA_PLATFORM"] = "xcb"
-        self._stdout = open(os.path.join(self.workdir, "stdout.txt"), "wb")
-        self._stderr = open(os.path.join(self.workdir, "stderr.txt"), "wb")
+        if self._accessibility:
+            self._accessibility_bus = AccessibilityBus(self.workdir)
+            env.update(self._accessibility_bus.start())
+        # A later run in the same folder adds to what the earlier ones printed.
+        self._stdout = open(os.path.join(self.workdir, "stdout.txt"), "ab")
+        self._stderr = open(os.path.join(self.workdir, "stderr.txt"), "ab")
         park_pointer()
         self.process = subprocess.Popen([self.binary], cwd=self.workdir, env=env,
                                         stdin=subprocess.DEVNULL,
@@ -101,7 +123,11 @@ class Program:
         return self.exit_code
 
     def stop(self):
-        """Ends the program if it still runs: politely first, then by force."""
+        """Ends the program if it still runs: politely first, then by force.
+        A button that a failed test left held is let go, so that it does not
+        reach into the next test."""
+        for button in sorted(self._held_buttons):
+            self.release_button(button)
         if self.running:
             self.process.send_signal(signal.SIGTERM)
             try:
@@ -112,6 +138,9 @@ class Program:
         for f in (self._stdout, self._stderr):
             if f:
                 f.close()
+        if self._accessibility_bus:
+            self._accessibility_bus.stop()
+            self._accessibility_bus = None
 
     def output(self):
         """What the program printed so far, standard output and error."""
@@ -157,6 +186,18 @@ class Program:
     def wait_window_gone(self, window, timeout=WINDOW_TIMEOUT):
         poll(lambda: not window.exists() or not window.viewable(), timeout, f"{window!r} to close")
 
+    @property
+    def accessible(self):
+        """Whether the run shows what a screen reader reads (`accessibility`)."""
+        return self._accessibility
+
+    def accessible_window(self, title, timeout=WINDOW_TIMEOUT):
+        """What a screen reader sees of the program's window with this title
+        (an accessibility.Node); needs a run started with `accessibility`."""
+        if not self._accessibility_bus:
+            raise RuntimeError("the program was started without accessibility")
+        return self._accessibility_bus.wait_window(self.process.pid, title, timeout)
+
     def activate(self, window=None):
         """Gives a window (default: the main window) the keyboard focus."""
         window = window or self.main_window
@@ -181,10 +222,22 @@ class Program:
     def move_client(self, x, y, window=None):
         xdotool("mousemove", *self.client_to_screen(x, y, window))
 
-    def click_client(self, x, y, button=1, window=None):
-        """Clicks at a point in the client area of a window (default: main window)."""
+    def click_client(self, x, y, button=1, window=None, repeat=1):
+        """Clicks at a point in the client area of a window (default: main
+        window); `repeat`: see click_screen."""
         sx, sy = self.client_to_screen(x, y, window)
-        click_screen(sx, sy, button)
+        click_screen(sx, sy, button, repeat)
+
+    def press_client(self, x, y, button=1):
+        """Moves to a point of the main window's client area and presses a
+        button there, keeping it held."""
+        self._held_buttons.add(button)
+        xdotool("mousemove", *self.client_to_screen(x, y), "sleep", 0.1, "mousedown", button, "sleep", 0.1)
+
+    def release_button(self, button=1):
+        """Lets go of a held button wherever the pointer is."""
+        xdotool("mouseup", button, "sleep", 0.1)
+        self._held_buttons.discard(button)
 
     def drag_client(self, start, path, release_at=None, steps=6, pause=0.02):
         """Presses the left button at `start`, moves through every point of
@@ -258,6 +311,8 @@ def _die_with_parent():
 
 
 def _link_or_copy(source, target):
+    if os.path.exists(target) and os.path.samefile(source, target):
+        return  # a later run in the folder of an earlier one
     try:
         os.link(source, target)
     except OSError:
@@ -280,11 +335,13 @@ class ProgramTestCase(unittest.TestCase):
         self.workdir = tempfile.mkdtemp(prefix=f"roomplan-e2e-{'.'.join(name)}-")
         self.programs = []
 
-    def start_program(self, with_bitmap=True, layout=None):
-        """Starts a run of the program in a new sub-folder; `layout` is the text
-        of a layout file to put beside it first."""
-        program = Program(os.path.join(self.workdir, f"run{len(self.programs) + 1}"),
-                          with_bitmap=with_bitmap)
+    def start_program(self, with_bitmap=True, layout=None, folder_of=None, accessibility=False):
+        """Starts a run of the program in a new sub-folder, or with `folder_of`
+        in the folder of that earlier run; `layout` is the text of a layout
+        file to put beside it first. `accessibility`: see Program."""
+        require_environment(accessibility_bus=accessibility)
+        folder = folder_of.workdir if folder_of else os.path.join(self.workdir, f"run{len(self.programs) + 1}")
+        program = Program(folder, with_bitmap=with_bitmap, accessibility=accessibility)
         self.programs.append(program)
         if layout is not None:
             program.write_layout_file(layout)
@@ -301,6 +358,12 @@ class ProgramTestCase(unittest.TestCase):
         finally:
             for program in self.programs:
                 program.stop()
+        # A sanitizer build reports some faults and goes on, so the test's own
+        # checks may all have passed.
+        for program in self.programs:
+            report = SANITIZER_REPORT.search(program.output())
+            if report:
+                self.fail(f"the program's sanitizer reported a fault:\n{program.output()[report.start():][:4000]}")
 
     def run(self, result=None):
         result = result or self.defaultTestResult()

@@ -119,8 +119,10 @@ def grab_screen():
         return Image.open(BytesIO(data)).convert("RGB")
 
 
-def click_screen(x, y, button=1):
-    xdotool("mousemove", x, y, "sleep", 0.05, "click", button)
+def click_screen(x, y, button=1, repeat=1):
+    """Clicks at a screen point; with `repeat`, that many clicks in quick
+    succession (2: a double-click)."""
+    xdotool("mousemove", x, y, "sleep", 0.05, "click", "--repeat", repeat, "--delay", 80, button)
 
 
 def park_pointer():
