@@ -14,8 +14,10 @@ namespace {
 constexpr int kPromptWidth = 270;
 constexpr int kMaxAnswerLength = 255;
 
-// Keeps a window centred on its screen, frame included, until the window
-// manager has put its frame around it; after that the user may move it.
+// Keeps a window centred on its screen, frame included. The window manager
+// puts its frame around the window only after it is shown, and may tell its
+// size more than once; each time the frame changes the window is centred
+// again. Moves that leave the frame as it is (the user's) are left alone.
 class CentreOnScreen : public QObject {
 public:
     explicit CentreOnScreen(QWidget *window) : window_(window)
@@ -28,30 +30,43 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         const auto type = event->type();
-        if (!done_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
+        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && Margins() != centredFor_)
             Centre();
         return false;
     }
 
 private:
+    static QMargins MarginsOf(const QWidget *window)
+    {
+        const QRect frame = window->frameGeometry();
+        const QRect inside = window->geometry();
+        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                        frame.bottom() - inside.bottom());
+    }
+
+    QMargins Margins() const { return MarginsOf(window_); }
+
     void Centre()
     {
         QScreen *screen = window_->screen();
         if (!screen)
             return;
-        const QRect frame = window_->frameGeometry();
-        const bool frameKnown = frame != window_->geometry();
-        QRect centred = frame;
-        centred.moveCenter(screen->availableGeometry().center());
+        centredFor_ = Margins();
+        // Until the window manager has framed this window, the frame of the
+        // window it belongs to is the best guess at its frame.
+        QMargins frameMargins = centredFor_;
+        if (frameMargins.isNull() && window_->parentWidget())
+            frameMargins = MarginsOf(window_->parentWidget()->window());
+        QRect frame = QRect(window_->geometry()).marginsAdded(frameMargins);
+        frame.moveCenter(screen->availableGeometry().center());
         // Placed by its inside, which every platform takes the same way.
-        const QPoint inside = centred.topLeft() + (window_->geometry().topLeft() - frame.topLeft());
+        const QPoint inside = frame.topLeft() + QPoint(frameMargins.left(), frameMargins.top());
         if (inside != window_->geometry().topLeft())
             window_->setGeometry(QRect(inside, window_->size()));
-        done_ = window_->isVisible() && frameKnown;
     }
 
     QWidget *window_;
-    bool done_ = false;
+    QMargins centredFor_{-1, -1, -1, -1};
 };
 
 } // namespace
