@@ -85,6 +85,10 @@ class Program:
         self._accessibility = accessibility
         self._accessibility_bus = None
         self._held_buttons = set()
+        # What a test may change about how the program is started.
+        self.arguments = []
+        self.cwd = None
+        self.extra_env = {}
 
     # ---------------------------------------------------------------- lifetime
 
@@ -92,6 +96,7 @@ class Program:
         """Starts the program and waits for its main window, titled Form1."""
         env = {k: v for k, v in os.environ.items() if k not in QT_VARIABLES_TO_DROP}
         env["QT_QPA_PLATFORM"] = "xcb"
+        env.update(self.extra_env)
         if self._accessibility:
             self._accessibility_bus = AccessibilityBus(self.workdir)
             env.update(self._accessibility_bus.start())
@@ -99,7 +104,7 @@ class Program:
         self._stdout = open(os.path.join(self.workdir, "stdout.txt"), "ab")
         self._stderr = open(os.path.join(self.workdir, "stderr.txt"), "ab")
         park_pointer()
-        self.process = subprocess.Popen([self.binary], cwd=self.workdir, env=env,
+        self.process = subprocess.Popen([self.binary, *self.arguments], cwd=self.cwd or self.workdir, env=env,
                                         stdin=subprocess.DEVNULL,
                                         stdout=self._stdout, stderr=self._stderr,
                                         preexec_fn=_die_with_parent)
@@ -335,16 +340,31 @@ class ProgramTestCase(unittest.TestCase):
         self.workdir = tempfile.mkdtemp(prefix=f"roomplan-e2e-{'.'.join(name)}-")
         self.programs = []
 
-    def start_program(self, with_bitmap=True, layout=None, folder_of=None, accessibility=False):
+    def start_program(self, with_bitmap=True, layout=None, folder_of=None, accessibility=False,
+                      arguments=(), extra_env=None):
         """Starts a run of the program in a new sub-folder, or with `folder_of`
         in the folder of that earlier run; `layout` is the text of a layout
-        file to put beside it first. `accessibility`: see Program."""
+        file to put beside it first. `accessibility`: see Program. `arguments`
+        go on its command line, `extra_env` into its environment."""
         require_environment(accessibility_bus=accessibility)
         folder = folder_of.workdir if folder_of else os.path.join(self.workdir, f"run{len(self.programs) + 1}")
         program = Program(folder, with_bitmap=with_bitmap, accessibility=accessibility)
+        program.arguments = list(arguments)
+        program.extra_env = dict(extra_env or {})
         self.programs.append(program)
         if layout is not None:
             program.write_layout_file(layout)
+        return program.start()
+
+    def start_installed_program(self, prefix, cwd):
+        """Starts the program installed under `prefix` through its link in
+        bin/, from the folder `cwd`."""
+        require_environment()
+        folder = os.path.join(prefix, "lib", "roomplan")
+        program = Program(folder, binary=os.path.join(folder, "roomplan"), bitmap=os.path.join(folder, "AddPc.bmp"))
+        program.binary = os.path.join(prefix, "bin", "roomplan")
+        program.cwd = cwd
+        self.programs.append(program)
         return program.start()
 
     def save_screenshot(self, name):
