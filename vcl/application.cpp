@@ -5,6 +5,7 @@
 #include "vcl/forms.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QImageReader>
@@ -88,9 +89,12 @@ void TApplication::Initialize()
     QApplication::setApplicationDisplayName(QString());
     // Read as PNG and nothing else: guessing the format would load every
     // image plugin at start-up.
-    QImageReader icon(QStringLiteral(":/roomplan/roomplan.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    const QString iconFile = QStringLiteral(":/roomplan/roomplan.png");
+    if (QFile::exists(iconFile)) {
+        QImageReader icon(iconFile, "png");
+        icon.setAutoDetectImageFormat(false);
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    }
     // The window description's font, with the nearest faces this machine has.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),

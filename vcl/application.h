@@ -30,7 +30,9 @@ public:
 
     // Allocates a zero-filled T, stores its address in `Reference` and only
     // then runs its constructor, which may already reach it through
-    // `Reference`. If the constructor fails, `Reference` is null again and
+    // `Reference`. (The compiler may drop the zero fill, since a constructor
+    // starts a new object: members that must start at zero say so in their
+    // own initialisers.) If the constructor fails, `Reference` is null again and
     // the error passes on. The first form made becomes the main form.
     template <class T>
     void CreateForm(T *&Reference);

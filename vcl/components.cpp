@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+std::size_t TComponent::NameHash::operator()(const String &name) const noexcept
+{
+    // FNV-1a over the name in ASCII lower case, so that names SameText
+    // finds equal hash alike.
+    std::size_t hash = 14695981039346656037u;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte)) * 1099511628211u;
+    }
+    return hash;
+}
+
 TComponent::TComponent(TComponent *AOwner)
 {
     if (AOwner)
@@ -34,17 +46,24 @@ void TComponent::Remove(TComponent *component) noexcept
     auto it = std::find(components_.rbegin(), components_.rend(), component);
     if (it != components_.rend())
         components_.erase(std::next(it).base());
+    ForgetName(component);
     component->owner_ = nullptr;
+}
+
+void TComponent::ForgetName(const TComponent *component) noexcept
+{
+    if (component->name_.empty())
+        return;
+    if (auto it = byName_.find(component->name_); it != byName_.end() && it->second == component)
+        byName_.erase(it);
 }
 
 TComponent *TComponent::FindComponent(const String &AName) const noexcept
 {
     if (AName.empty())
         return nullptr;
-    for (TComponent *component : components_)
-        if (SameText(component->name_, AName))
-            return component;
-    return nullptr;
+    const auto it = byName_.find(AName);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 void TComponent::SetName(const String &NewName)
@@ -55,6 +74,12 @@ void TComponent::SetName(const String &NewName)
         throw EComponentError("''" + NewName + "'' is not a valid component name");
     if (owner_ && !SameText(NewName, name_) && owner_->FindComponent(NewName))
         throw EComponentError("A component named " + NewName + " already exists");
+    if (owner_ && !SameText(NewName, name_)) {
+        // Entered first: if that fails, nothing has changed.
+        if (!NewName.empty())
+            owner_->byName_.emplace(NewName, this);
+        owner_->ForgetName(this);
+    }
     String old = std::move(name_);
     name_ = NewName;
     NameChanged(old);

@@ -4,7 +4,9 @@
 
 #include "vcl/sysutils.h"
 
+#include <cstddef>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TObject {
@@ -43,11 +45,21 @@ protected:
 private:
     void Insert(TComponent *component);
     void Remove(TComponent *component) noexcept;
+    void ForgetName(const TComponent *component) noexcept;
 
     TComponent *owner_ = nullptr;
     String name_;
     // Creation order. Destroyed last to first.
     std::vector<TComponent *> components_;
+    // The named ones among them, by name without regard to ASCII case:
+    // names are unique among them in that sense, so a name finds one.
+    struct NameHash {
+        std::size_t operator()(const String &name) const noexcept;
+    };
+    struct NameEqual {
+        bool operator()(const String &a, const String &b) const noexcept { return SameText(a, b); }
+    };
+    std::unordered_map<String, TComponent *, NameHash, NameEqual> byName_;
 };
 
 // An ASCII letter or "_" first, then ASCII letters, digits and "_".

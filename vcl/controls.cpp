@@ -1,10 +1,12 @@
 #include "vcl/controls.h"
 
 #include "vcl/accessibility.h"
+#include "vcl/control_grid.h"
 #include "vcl/native_widgets.h"
 
 #include <QPainter>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -26,11 +28,51 @@ int Wrap32(std::int64_t v)
     return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
-bool Contains(const TControl &c, std::int64_t x, std::int64_t y)
+GridRect BoundsOf(const TControl &c)
 {
-    return x >= c.Left() && x < std::int64_t{c.Left()} + c.Width() && y >= c.Top()
-        && y < std::int64_t{c.Top()} + c.Height();
+    return {c.Left(), c.Top(), std::int64_t{c.Left()} + std::max(c.Width(), 0),
+            std::int64_t{c.Top()} + std::max(c.Height(), 0)};
 }
+
+GridRect ToGridRect(const QRect &r)
+{
+    return {r.x(), r.y(), std::int64_t{r.x()} + r.width(), std::int64_t{r.y()} + r.height()};
+}
+
+QRect ToQRect(const GridRect &r)
+{
+    return NativeRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// Painting a dirty area larger than this many grid cells walks all children
+// instead: far larger than any window.
+constexpr std::int64_t kMaxPaintTiles = 1 << 16;
+
+// What shows of the drawn children in one area, gathered from the top
+// down: each child that meets the part not yet covered by an opaque child
+// above it. Those below that part are hidden and never painted.
+class ShownChildren {
+public:
+    explicit ShownChildren(const QRect &area) : open_(area) {}
+
+    // Takes the next child down; false once nothing of the area is open.
+    bool Take(TControl *child, const GridRect &bounds)
+    {
+        const QRect rect = ToQRect(bounds);
+        if (!open_.intersects(rect))
+            return true;
+        topFirst_.push_back(child);
+        if (child->Opaque())
+            open_ -= rect;
+        return !open_.isEmpty();
+    }
+    bool BackgroundShows() const { return !open_.isEmpty(); }
+    const std::vector<TControl *> &TopFirst() const { return topFirst_; }
+
+private:
+    QRegion open_;
+    std::vector<TControl *> topFirst_;
+};
 
 } // namespace
 
@@ -191,12 +233,18 @@ void TControl::SetParent(TWinControl *AParent)
     if (AParent) {
         AParent->InsertControl(this);
         parent_ = AParent;
+        AParent->IndexChild(this);
+        if (!IsWindowed())
+            AParent->BeginChildMove(*this);
         ParentFontChanged();
         ParentColorChanged();
     }
     ParentChanged();
     if (parent_) {
-        Invalidate();
+        if (IsWindowed())
+            Invalidate();
+        else
+            parent_->EndChildMove(*this);
         parent_->ChildLayoutChanged(this);
     }
 }
@@ -205,15 +253,17 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_)
         return;
-    const bool drawn = !IsWindowed();
+    const bool drawn = !IsWindowed() && parent_;
     if (drawn)
-        Invalidate();
+        parent_->BeginChildMove(*this);
     left_ = ALeft;
     top_ = ATop;
     width_ = AWidth;
     height_ = AHeight;
+    if (parent_)
+        parent_->IndexChild(this);
     if (drawn)
-        Invalidate();
+        parent_->EndChildMove(*this);
     BoundsChanged();
     if (parent_)
         parent_->ChildLayoutChanged(this);
@@ -225,6 +275,8 @@ void TControl::ShiftBy(int dx, int dy)
         Invalidate();
     left_ = Wrap32(std::int64_t{left_} + dx);
     top_ = Wrap32(std::int64_t{top_} + dy);
+    if (parent_)
+        parent_->IndexChild(this);
     BoundsChanged();
 }
 
@@ -233,6 +285,8 @@ void TControl::SetVisible(bool Value)
     if (Value == visible_)
         return;
     visible_ = Value;
+    if (parent_)
+        parent_->IndexChild(this);
     if (!IsWindowed())
         Invalidate();
     VisibleChanged();
@@ -345,13 +399,13 @@ void TControl::Invalidate()
     if (IsWindowed())
         static_cast<TWinControl *>(this)->InvalidateClient();
     else if (parent_)
-        parent_->InvalidateClientRect(left_, top_, width_, height_);
+        parent_->InvalidateChild(*this);
 }
 
 // ---------------------------------------------------------------------------
 // TWinControl
 
-TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner), grid_(std::make_unique<ControlGrid>()) {}
 
 TWinControl::~TWinControl()
 {
@@ -366,12 +420,27 @@ TWinControl::~TWinControl()
 void TWinControl::InsertControl(TControl *control)
 {
     controls_.push_back(control);
+    control->stackOrder_ = nextStackOrder_++;
+}
+
+void TWinControl::IndexChild(TControl *child)
+{
+    if (child->parent_ == this && !child->IsWindowed() && child->Visible())
+        grid_->Place(child, child->stackOrder_, BoundsOf(*child));
+    else
+        grid_->Remove(child);
 }
 
 void TWinControl::RemoveControl(TControl *control) noexcept
 {
     if (!control->IsWindowed())
         ForgetAccessibleControl(control);
+    grid_->Remove(control);
+    control->mayShow_ = false;
+    if (control->redrawPending_) {
+        control->redrawPending_ = false;
+        pendingRedraws_.erase(std::find(pendingRedraws_.begin(), pendingRedraws_.end(), control));
+    }
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it != controls_.rend())
         controls_.erase(std::next(it).base());
@@ -379,12 +448,17 @@ void TWinControl::RemoveControl(TControl *control) noexcept
 
 TControl *TWinControl::ControlAtPos(std::int64_t X, std::int64_t Y) const noexcept
 {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-        TControl *c = *it;
-        if (!c->IsWindowed() && c->Visible() && Contains(*c, X, Y))
-            return c;
-    }
-    return nullptr;
+    // No 32-bit control reaches a point outside this range.
+    constexpr std::int64_t kLowest = INT32_MIN;
+    constexpr std::int64_t kHighest = std::int64_t{INT32_MAX} * 2;
+    if (X < kLowest || X > kHighest || Y < kLowest || Y > kHighest)
+        return nullptr;
+    TControl *found = nullptr;
+    grid_->VisitDown(GridRect{X, Y, X + 1, Y + 1}, [&](TControl *c, const GridRect &) {
+        found = c;
+        return false;
+    });
+    return found;
 }
 
 HWND TWinControl::Handle()
@@ -460,33 +534,42 @@ void TWinControl::PaintBackground(QPainter &painter, const QRect &dirty)
 
 void TWinControl::PaintClient(QPainter &painter, const QRect &dirty)
 {
-    // What lies under an opaque control that covers the whole area is never
-    // seen: start from the topmost such control.
-    std::size_t first = 0;
-    bool covered = false;
-    for (std::size_t i = controls_.size(); i-- > 0;) {
-        const TControl *c = controls_[i];
-        if (!c->IsWindowed() && c->Visible() && c->Opaque()
-            && NativeRect(c->Left(), c->Top(), c->Width(), c->Height()).contains(dirty)) {
-            first = i;
-            covered = true;
-            break;
+    const GridRect area = ToGridRect(dirty);
+    if (ControlGrid::TileCount(area) > kMaxPaintTiles) {
+        ShownChildren shown(dirty);
+        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+            TControl *c = *it;
+            if (!c->IsWindowed() && c->Visible() && BoundsOf(*c).Meets(area) && !shown.Take(c, BoundsOf(*c)))
+                break;
         }
+        PaintShown(painter, dirty, shown.TopFirst(), shown.BackgroundShows());
+        return;
     }
-    if (!covered)
-        PaintBackground(painter, dirty);
-    for (std::size_t i = first; i < controls_.size(); ++i) {
-        TControl *c = controls_[i];
-        if (c->IsWindowed() || !c->Visible())
-            continue;
-        const QRect area = NativeRect(c->Left(), c->Top(), c->Width(), c->Height());
-        if (!area.intersects(dirty))
-            continue;
+    // Cell by cell, so that what is hidden is found among the few children
+    // of one cell, and a small area needs only the few on top.
+    ControlGrid::ForEachTile(area, [&](const GridRect &tile) {
+        const QRect tileRect = ToQRect(tile);
+        ShownChildren shown(tileRect);
+        grid_->VisitDown(tile, [&](TControl *c, const GridRect &bounds) { return shown.Take(c, bounds); });
+        PaintShown(painter, tileRect, shown.TopFirst(), shown.BackgroundShows());
+    });
+}
+
+void TWinControl::PaintShown(QPainter &painter, const QRect &area, const std::vector<TControl *> &topFirst,
+                             bool background)
+{
+    if (background)
+        PaintBackground(painter, area);
+    for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
+        TControl *c = *it;
+        const QRect bounds = NativeRect(c->Left(), c->Top(), c->Width(), c->Height());
         painter.save();
-        painter.setClipRect(area.intersected(dirty));
-        painter.translate(area.topLeft());
+        painter.setClipRect(bounds.intersected(area));
+        painter.translate(bounds.topLeft());
         c->Paint(painter);
         painter.restore();
+        if (!c->PaintsNothing())
+            c->mayShow_ = true;
     }
 }
 
@@ -502,6 +585,43 @@ void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int6
         surface->invalidate(area);
     else
         client->update(area);
+}
+
+void TWinControl::BeginChildMove(TControl &child)
+{
+    if (child.mayShow_)
+        InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
+    child.mayShow_ = false;
+    if (!child.redrawPending_) {
+        child.redrawPending_ = true;
+        pendingRedraws_.push_back(&child);
+    }
+}
+
+void TWinControl::EndChildMove(TControl &child)
+{
+    if (widget_)
+        ClientWidget()->update(NativeRect(child.Left(), child.Top(), child.Width(), child.Height()));
+}
+
+void TWinControl::InvalidateChild(TControl &child)
+{
+    // A pending child's rectangle is redrawn at the next paint anyway; one
+    // that does not show and would paint nothing changes no pixel.
+    if (child.redrawPending_ || (!child.mayShow_ && child.PaintsNothing()))
+        return;
+    InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
+}
+
+void TWinControl::TakePendingRedraws()
+{
+    auto *surface = widget_ ? dynamic_cast<SurfaceWidget *>(ClientWidget()) : nullptr;
+    for (TControl *child : pendingRedraws_) {
+        child->redrawPending_ = false;
+        if (surface && child->Visible() && !child->PaintsNothing())
+            surface->markStale(NativeRect(child->Left(), child->Top(), child->Width(), child->Height()));
+    }
+    pendingRedraws_.clear();
 }
 
 void TWinControl::InvalidateClient()

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
+class ControlGrid;
 class QPainter;
 class QRect;
 class QWidget;
@@ -112,6 +114,9 @@ public:
 
     // Draws a drawn control with the painter's origin at its top-left corner.
     virtual void Paint(QPainter &painter) { (void)painter; }
+    // Paint would leave every pixel as it was (a picture control without a
+    // picture): nothing to redraw where such a control comes or goes.
+    virtual bool PaintsNothing() const { return false; }
     // Paint covers every pixel of the control's rectangle.
     virtual bool Opaque() const { return false; }
 
@@ -149,6 +154,17 @@ private:
     friend class TWinControl;
 
     TWinControl *parent_ = nullptr;
+    // The place in the parent's stacking order, higher above: given when the
+    // control comes to the parent, which always puts it on top.
+    std::uint64_t stackOrder_ = 0;
+    // A drawn control that came or moved since its parent last painted: its
+    // rectangle is marked for redrawing when the parent paints next, so that
+    // the places it passed through in between are not drawn again. Where it
+    // was before has been marked already.
+    bool redrawPending_ = false;
+    // Pixels the control painted may show in its parent's retained picture,
+    // at its rectangle: set when the parent paints it, cleared when it moves.
+    bool mayShow_ = false;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;
@@ -196,13 +212,16 @@ public:
     QWidget *NativeWidget();
     // Where child widgets live and drawn children are painted.
     virtual QWidget *ClientWidget() { return NativeWidget(); }
-    // Paints the background and then the drawn children that meet `dirty`,
-    // first to last.
+    // Paints `dirty` as the background with the drawn children on it, first
+    // to last; those hidden there under opaque children are left out.
     void PaintClient(QPainter &painter, const QRect &dirty);
     // Repaints a rectangle of the client area given in client coordinates.
     void InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H);
     // Repaints the whole client area.
     void InvalidateClient();
+    // Marks the rectangles of the drawn children that came or moved since
+    // the last paint for redrawing; the surface calls it as it paints.
+    void TakePendingRedraws();
 
     // The top-left corner of the client area in screen coordinates.
     virtual TPoint ClientOrigin() const;
@@ -228,9 +247,29 @@ private:
     friend class TControl;
     void InsertControl(TControl *control);
     void RemoveControl(TControl *control) noexcept;
+    // Brings a child's entry in the grid up to date after it moved, was
+    // shown or hidden, or came here.
+    void IndexChild(TControl *child);
+    // A drawn child is about to move, or has just come here: where it shows
+    // now is marked for redrawing, and where it ends up will be when the
+    // surface paints next.
+    void BeginChildMove(TControl &child);
+    // Asks for the paint that will redraw where a moving child is now.
+    void EndChildMove(TControl &child);
+    // A child's rectangle changed its look.
+    void InvalidateChild(TControl &child);
+    // Paints `area`: the background when `background`, then the drawn
+    // children given top first, bottom to top.
+    void PaintShown(QPainter &painter, const QRect &area, const std::vector<TControl *> &topFirst,
+                    bool background);
 
     // Stacking order: index 0 at the bottom.
     std::vector<TControl *> controls_;
+    std::uint64_t nextStackOrder_ = 0;
+    // The children whose redrawPending_ is set.
+    std::vector<TControl *> pendingRedraws_;
+    // The shown drawn children, by where they lie.
+    std::unique_ptr<ControlGrid> grid_;
     QWidget *widget_ = nullptr;
 };
 

@@ -25,6 +25,7 @@ public:
 
     void Paint(QPainter &painter) override;
     bool Opaque() const override;
+    bool PaintsNothing() const override { return picture_.Empty(); }
 
 private:
     void PictureChanged();

@@ -79,6 +79,11 @@ void SurfaceWidget::invalidate(const QRect &area)
     update(area);
 }
 
+void SurfaceWidget::markStale(const QRect &area)
+{
+    stale_ += area.intersected(rect());
+}
+
 void SurfaceWidget::invalidateAll()
 {
     stale_ = QRegion(rect());
@@ -94,6 +99,7 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
         scene_.setDevicePixelRatio(ratio);
         stale_ = QRegion(rect());
     }
+    GuardEvent([&] { control_->TakePendingRedraws(); });
     const QRegion redraw = stale_.intersected(event->region());
     if (!redraw.isEmpty()) {
         QPainter scenePainter(&scene_);

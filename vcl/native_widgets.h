@@ -27,6 +27,9 @@ public:
     // frame moving off it) draws none of its controls again.
     void invalidate(const QRect &area);
     void invalidateAll();
+    // Marks part of the surface as changed, to be drawn again in a paint
+    // already asked for.
+    void markStale(const QRect &area);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,5 @@
-// Making the main form: its address is known before its constructor runs, on
-// a zero-filled object, and a constructor that fails leaves no form behind.
+// Making the main form: its address is known before its constructor runs,
+// and a constructor that fails leaves no form behind.
 
 #include "vcl/application.h"
 #include "vcl/forms.h"
@@ -22,7 +22,6 @@ public:
 
     static inline bool failing = false;
     bool seenSelf = false;
-    int zeroFilled; // left uninitialised on purpose: the object is zero-filled
 };
 
 TEST(CreateForm, FormIsReachableFromItsConstructorAndBecomesTheMainForm)
@@ -33,7 +32,6 @@ TEST(CreateForm, FormIsReachableFromItsConstructorAndBecomesTheMainForm)
     app.CreateForm(StartForm);
     ASSERT_NE(StartForm, nullptr);
     EXPECT_TRUE(StartForm->seenSelf);
-    EXPECT_EQ(StartForm->zeroFilled, 0);
     EXPECT_EQ(app.MainForm(), StartForm);
     EXPECT_EQ(StartForm->Owner(), &app);
 }
