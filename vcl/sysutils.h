@@ -71,3 +71,8 @@ constexpr int WrapSub(int a, int b) noexcept
 {
     return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
+// A wider sum cut to its low 32 bits, as a 32-bit sum would have wrapped.
+constexpr int Wrap32(std::int64_t v) noexcept
+{
+    return static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
