@@ -96,20 +96,22 @@ const QImage &TPicture::Image() const
     return d_->image;
 }
 
+// The size read from the headers of data not yet decoded, or that of the
+// decoded image.
+static QSize SizeOf(QByteArray &encoded, const QImage &image)
+{
+    if (encoded.isEmpty())
+        return image.size();
+    QBuffer buffer(&encoded);
+    return QImageReader(&buffer).size();
+}
+
 int TPicture::Width() const
 {
-    if (!d_->encoded.isEmpty()) {
-        QBuffer buffer(&d_->encoded);
-        return QImageReader(&buffer).size().width();
-    }
-    return d_->image.width();
+    return SizeOf(d_->encoded, d_->image).width();
 }
 
 int TPicture::Height() const
 {
-    if (!d_->encoded.isEmpty()) {
-        QBuffer buffer(&d_->encoded);
-        return QImageReader(&buffer).size().height();
-    }
-    return d_->image.height();
+    return SizeOf(d_->encoded, d_->image).height();
 }
