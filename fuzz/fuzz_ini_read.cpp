@@ -5,6 +5,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
+#include "layout/ascii.h"
 #include "layout/ini_file.h"
 
 #include <cstddef>
@@ -21,12 +22,8 @@ using fuzz::Escaped;
 std::string SwapAsciiCase(std::string_view name)
 {
     std::string out(name);
-    for (char &c : out) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char &c : out)
+        c = c == layout::AsciiLower(c) ? layout::AsciiUpper(c) : layout::AsciiLower(c);
     return out;
 }
 

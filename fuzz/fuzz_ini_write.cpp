@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
+#include "layout/ascii.h"
 #include "layout/errors.h"
 #include "layout/ini_file.h"
 
@@ -37,21 +38,6 @@ std::string_view TrimBlanks(std::string_view text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
-}
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
 }
 
 struct OldLine {
@@ -89,7 +75,7 @@ std::string_view EntryKey(std::string_view text, std::string_view key)
     if (equals == std::string_view::npos)
         return {};
     const std::string_view spelled = TrimBlanks(text.substr(0, equals));
-    return SameIgnoringAsciiCase(spelled, key) ? spelled : std::string_view{};
+    return layout::AsciiEqualIgnoringCase(spelled, key) ? spelled : std::string_view{};
 }
 
 std::size_t CommonPrefixLength(std::string_view a, std::string_view b)

@@ -3,6 +3,7 @@
 // IntegerToText.
 
 #include "fuzz/fuzz_check.h"
+#include "layout/ascii.h"
 #include "layout/integer_text.h"
 
 #include <cstddef>
@@ -25,8 +26,7 @@ bool IsDecimalDigit(char c)
 int HexDigitValue(char c)
 {
     const std::string_view digits = "0123456789abcdef";
-    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    const auto at = digits.find(lower);
+    const auto at = digits.find(layout::AsciiLower(c));
     return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 

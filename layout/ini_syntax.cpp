@@ -1,6 +1,6 @@
 #include "layout/ini_syntax.h"
 
-#include <algorithm>
+#include "layout/ascii.h"
 
 namespace layout::ini {
 
@@ -23,11 +23,6 @@ std::string_view Unquote(std::string_view value) noexcept
         && value.back() == value.front())
         return value.substr(1, value.size() - 2);
     return value;
-}
-
-char AsciiLower(char c) noexcept
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool HasBlankAtEitherEnd(std::string_view name) noexcept
@@ -65,8 +60,7 @@ Line ParseLine(std::string_view text) noexcept
 
 bool NamesEqual(std::string_view a, std::string_view b) noexcept
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return AsciiEqualIgnoringCase(a, b);
 }
 
 bool IsStorableSectionName(std::string_view name) noexcept

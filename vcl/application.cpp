@@ -4,6 +4,8 @@
 #include "vcl/controls.h"
 #include "vcl/forms.h"
 
+#include "layout/ascii.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -34,9 +36,8 @@ String ApplicationTitleFromPath(const String &path)
     const auto slash = path.find_last_of('/');
     String name = slash == String::npos ? path : path.substr(slash + 1);
     name = name.substr(0, name.find('.'));
-    for (std::size_t i = 1; i < name.size(); ++i)
-        if (name[i] >= 'A' && name[i] <= 'Z')
-            name[i] = char(name[i] - 'A' + 'a');
+    if (name.size() > 1)
+        name = name.front() + layout::AsciiLowered(std::string_view(name).substr(1));
     return name;
 }
 

@@ -1,5 +1,7 @@
 #include "vcl/components.h"
 
+#include "layout/ascii.h"
+
 #include <algorithm>
 
 std::size_t TComponent::NameHash::operator()(const String &name) const noexcept
@@ -7,10 +9,8 @@ std::size_t TComponent::NameHash::operator()(const String &name) const noexcept
     // FNV-1a over the name in ASCII lower case, so that names SameText
     // finds equal hash alike.
     std::size_t hash = 14695981039346656037u;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        hash = (hash ^ (byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte)) * 1099511628211u;
-    }
+    for (char c : name)
+        hash = (hash ^ static_cast<unsigned char>(layout::AsciiLower(c))) * 1099511628211u;
     return hash;
 }
 

@@ -2,6 +2,8 @@
 
 #include "vcl/bitmap_file.h"
 
+#include "layout/ascii.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QGuiApplication>
@@ -56,10 +58,7 @@ String LowerExtension(const String &fileName)
     const auto dot = fileName.find_last_of('.');
     if (dot == String::npos || (slash != String::npos && dot < slash))
         return {};
-    String ext = fileName.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : char(c); });
-    return ext;
+    return layout::AsciiLowered(std::string_view(fileName).substr(dot + 1));
 }
 
 } // namespace

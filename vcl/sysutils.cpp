@@ -1,9 +1,8 @@
 #include "vcl/sysutils.h"
 
+#include "layout/ascii.h"
 #include "layout/integer_text.h"
 #include "layout/program_paths.h"
-
-#include <algorithm>
 
 std::int32_t StrToInt(const String &text)
 {
@@ -29,9 +28,5 @@ String ChangeFileExt(const String &fileName, const String &extension)
 
 bool SameText(const String &a, const String &b) noexcept
 {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-           });
+    return layout::AsciiEqualIgnoringCase(a, b);
 }
