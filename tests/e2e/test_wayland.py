@@ -1,7 +1,7 @@
 """The program in a Wayland session with no X server: its window shows
-natively where the compositor puts it, Add, Save and Close work with the
-keys alone, a bad answer shows the error box, and a marker dragged with the
-pointer drops where it does under X and is saved there."""
+natively where the compositor puts it, Add, Save, Load and Close work with
+the keys alone, a bad answer shows the error box, and a marker dragged with
+the pointer drops where it does under X and is saved there."""
 
 import os
 import sys
@@ -81,7 +81,7 @@ class WaylandSessionTest(wayland.WaylandTestCase, WindowLookAssertions, markers.
         self.assertEqual((client.width, client.height), DESIGNED_SIZE, f"client area {client}")
         self.assert_designed_look(program.screenshot_client())
 
-    def test_add_save_and_close_with_the_keys_alone(self):
+    def test_add_save_load_and_close_with_the_keys_alone(self):
         program = self.start_program()
         program.wait_window_gone(add_with_keys(program, "PC01", *map(str, START)))
         shot = markers.wait_for_window(program, [START], allowed=[LABEL])
@@ -89,9 +89,12 @@ class WaylandSessionTest(wayland.WaylandTestCase, WindowLookAssertions, markers.
 
         press_with_keys(program, "Save")
         # Adding moves nothing: the drag frame's first rectangle.
+        first = (layout_file.FIRST_LEFT, layout_file.FIRST_TOP)
         layout_file.wait_saved(program, layout_file.saved_text(
-            layout_file.FIRST_LEFT, layout_file.FIRST_TOP, layout_file.FIRST_WIDTH, layout_file.FIRST_HEIGHT))
-        press_with_keys(program, "Close", tabs_from="Save")
+            *first, layout_file.FIRST_WIDTH, layout_file.FIRST_HEIGHT))
+        press_with_keys(program, "Load", tabs_from="Save")
+        markers.wait_for_window(program, [START, first], allowed=[LABEL])
+        press_with_keys(program, "Close", tabs_from="Load")
         self.assertEqual(program.wait_exit(), 0, program.output())
 
     def test_bad_name_shows_the_error_box_and_the_program_goes_on(self):
