@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import layout_file  # noqa: E402
 import markers  # noqa: E402
 import wayland  # noqa: E402
-from commands import BUTTONS, PROMPT_TITLES  # noqa: E402
+from commands import BUTTONS, PROMPT_TITLES, click_button  # noqa: E402
 from window_look import WindowLookAssertions  # noqa: E402
 
 # The size the window asks for. The compositor reports no frame around it,
@@ -64,11 +64,6 @@ def press_with_keys(program, caption, tabs_from=None):
     tabs = TABS_FROM_ADD[caption] - TABS_FROM_ADD[tabs_from or "Add"]
     program.activate()
     program.key(*["Tab"] * tabs, "space")
-
-
-def click_button(program, caption):
-    button = BUTTONS[caption]
-    program.click_client(button.x + button.width // 2, button.y + button.height // 2)
 
 
 class WaylandSessionTest(wayland.WaylandTestCase, WindowLookAssertions, markers.LabelAssertions):

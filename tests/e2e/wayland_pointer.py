@@ -14,7 +14,6 @@ a new id is the object's id. The ids of the objects a client makes count up
 from 2; 1 is the display.
 """
 
-import os
 import socket
 import struct
 import time
@@ -209,8 +208,3 @@ class VirtualPointer:
 def _now():
     """Event time in milliseconds, as the protocol takes it."""
     return int(time.monotonic() * 1000)
-
-
-def socket_path_of(runtime_dir, display):
-    """The socket a client connects to for WAYLAND_DISPLAY `display`."""
-    return display if os.path.isabs(display) else os.path.join(runtime_dir, display)
