@@ -54,12 +54,17 @@ def require_environment(accessibility_bus=False):
                                "(scripts/install-deps --test)")
     if _environment_checked:
         return
+    require_program_files()
+    require_display()
+    _environment_checked = True
+
+
+def require_program_files():
+    """Fails loudly unless the program under test and its bitmap are named."""
     for name in ("ROOMPLAN_BIN", "ROOMPLAN_BITMAP"):
         path = os.environ.get(name)
         if not path or not os.path.isfile(path):
             raise RuntimeError(f"{name} must name an existing file, got {path!r}")
-    require_display()
-    _environment_checked = True
 
 
 class Program:
@@ -94,26 +99,39 @@ class Program:
 
     def start(self):
         """Starts the program and waits for its main window, titled Form1."""
-        env = {k: v for k, v in os.environ.items() if k not in QT_VARIABLES_TO_DROP}
-        env["QT_QPA_PLATFORM"] = "xcb"
-        env.update(self.extra_env)
-        if self._accessibility:
-            self._accessibility_bus = AccessibilityBus(self.workdir)
-            env.update(self._accessibility_bus.start())
-        # A later run in the same folder adds to what the earlier ones printed.
-        self._stdout = open(os.path.join(self.workdir, "stdout.txt"), "ab")
-        self._stderr = open(os.path.join(self.workdir, "stderr.txt"), "ab")
-        park_pointer()
-        self.process = subprocess.Popen([self.binary, *self.arguments], cwd=self.cwd or self.workdir, env=env,
-                                        stdin=subprocess.DEVNULL,
-                                        stdout=self._stdout, stderr=self._stderr,
-                                        preexec_fn=_die_with_parent)
+        self.park_pointer()
+        self.launch(self.environment())
         # Starting may be slow; once a window shows, the main window is there.
         poll(lambda: self._alive_or_fail("a window") and self.windows(), START_TIMEOUT,
              "the program's first window")
         self.main_window = self.wait_window("Form1")
         self.main_window.wait_settled()
         return self
+
+    def park_pointer(self):
+        """Takes the pointer away from where the program's windows show, so
+        no hover highlight shows in a screenshot."""
+        park_pointer()
+
+    def environment(self):
+        """The program's environment: the test's own, on the X display."""
+        env = {k: v for k, v in os.environ.items() if k not in QT_VARIABLES_TO_DROP}
+        env["QT_QPA_PLATFORM"] = "xcb"
+        return env
+
+    def launch(self, env):
+        """Starts the program's process with `env` and what the test adds to it."""
+        env = {**env, **self.extra_env}
+        if self._accessibility:
+            self._accessibility_bus = AccessibilityBus(self.workdir)
+            env.update(self._accessibility_bus.start())
+        # A later run in the same folder adds to what the earlier ones printed.
+        self._stdout = open(os.path.join(self.workdir, "stdout.txt"), "ab")
+        self._stderr = open(os.path.join(self.workdir, "stderr.txt"), "ab")
+        self.process = subprocess.Popen([self.binary, *self.arguments], cwd=self.cwd or self.workdir, env=env,
+                                        stdin=subprocess.DEVNULL,
+                                        stdout=self._stdout, stderr=self._stderr,
+                                        preexec_fn=die_with_parent)
 
     @property
     def running(self):
@@ -307,9 +325,9 @@ class Program:
             f.write(text.encode("latin-1"))
 
 
-def _die_with_parent():
+def die_with_parent():
     """Runs in the child before exec: if the test is killed (ctest's timeout),
-    the program goes too instead of staying on the shared display."""
+    the process goes too instead of staying on the shared display."""
     libc = ctypes.CDLL(None, use_errno=True)
     pr_set_pdeathsig = 1
     libc.prctl(pr_set_pdeathsig, signal.SIGKILL)
@@ -333,7 +351,16 @@ class ProgramTestCase(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        require_environment()
+        cls.check_environment()
+
+    @classmethod
+    def check_environment(cls, accessibility_bus=False):
+        """Fails loudly unless what the tests need is there."""
+        require_environment(accessibility_bus=accessibility_bus)
+
+    def make_program(self, folder, **options):
+        """The run of the program that start_program starts; Program's options."""
+        return Program(folder, **options)
 
     def setUp(self):
         name = self.id().rsplit(".", 2)[-2:]
@@ -346,9 +373,9 @@ class ProgramTestCase(unittest.TestCase):
         in the folder of that earlier run; `layout` is the text of a layout
         file to put beside it first. `accessibility`: see Program. `arguments`
         go on its command line, `extra_env` into its environment."""
-        require_environment(accessibility_bus=accessibility)
+        self.check_environment(accessibility_bus=accessibility)
         folder = folder_of.workdir if folder_of else os.path.join(self.workdir, f"run{len(self.programs) + 1}")
-        program = Program(folder, with_bitmap=with_bitmap, accessibility=accessibility)
+        program = self.make_program(folder, with_bitmap=with_bitmap, accessibility=accessibility)
         program.arguments = list(arguments)
         program.extra_env = dict(extra_env or {})
         self.programs.append(program)

@@ -5,8 +5,10 @@ import harness
 
 # The drag frame's size around a 32 x 32 marker.
 FRAME_WIDTH, FRAME_HEIGHT = 36, 47
-# Where the frame stands from the window's creation until the first drag.
+# Where the frame stands, and its size, from the window's creation until
+# the first drag.
 FIRST_LEFT, FIRST_TOP = 0, 0
+FIRST_WIDTH, FIRST_HEIGHT = 185, 41
 
 
 def saved_text(left, top, width=FRAME_WIDTH, height=FRAME_HEIGHT):

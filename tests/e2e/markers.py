@@ -17,6 +17,7 @@ SIZE = 32
 # Text is drawn in dark pixels; antialiasing adds lighter ones at its edges.
 DARK = 300  # the largest r + g + b counted as ink
 LABEL_HEIGHT = 16  # one line of the window's font, with room to spare
+LABEL_WIDTH = 120  # more than any name the tests give
 
 
 @lru_cache(maxsize=None)
@@ -106,3 +107,22 @@ def extent(points):
     and bottom included."""
     xs, ys = [x for x, _ in points], [y for _, y in points]
     return min(xs), min(ys), max(xs), max(ys)
+
+
+def label_area(x, y):
+    """Where the label of a marker at (x, y) may draw: from under its left edge."""
+    return harness.Rect(x, y + SIZE, LABEL_WIDTH, LABEL_HEIGHT)
+
+
+class LabelAssertions:
+    """For test cases that look at the labels under markers."""
+
+    def assert_label_under(self, shot, x, y):
+        """Text starts right under the marker at (x, y), at its left edge."""
+        label = ink(shot, label_area(x, y))
+        self.assertTrue(label, f"no text under the marker at {x}, {y}")
+        left, top, _, bottom = extent(label)
+        # The text starts at the label's corner, give or take a glyph's bearing.
+        self.assertLessEqual(left - x, 2, f"label text starts at x {left}, the marker at {x}")
+        self.assertLessEqual(top - (y + SIZE), 3, f"label text starts at y {top}, the marker ends at {y + SIZE}")
+        self.assertGreater(bottom - top, 3, "the label's text is too flat to be letters")

@@ -33,22 +33,7 @@ BAD_ANSWERS = (
 )
 
 
-def label_area(x, y):
-    """Where the label of a marker at (x, y) may draw: from under its left edge."""
-    return harness.Rect(x, y + markers.SIZE, 120, markers.LABEL_HEIGHT)
-
-
-class AddTest(harness.ProgramTestCase):
-    def assert_label_under(self, shot, x, y):
-        label = markers.ink(shot, label_area(x, y))
-        self.assertTrue(label, f"no text under the marker at {x}, {y}")
-        left, top, _, bottom = markers.extent(label)
-        # The text starts at the label's corner, give or take a glyph's bearing.
-        self.assertLessEqual(left - x, 2, f"label text starts at x {left}, the marker at {x}")
-        self.assertLessEqual(top - (y + markers.SIZE), 3, f"label text starts at y {top}, "
-                             f"the marker ends at {y + markers.SIZE}")
-        self.assertGreater(bottom - top, 3, "the label's text is too flat to be letters")
-
+class AddTest(harness.ProgramTestCase, markers.LabelAssertions):
     def test_typed_answers_put_the_bitmap_at_x_y_and_the_name_under_it(self):
         program = self.start_program(accessibility=True)
         click_button(program, "Add")
@@ -67,7 +52,7 @@ class AddTest(harness.ProgramTestCase):
         add_marker(program, "Server_2", 400, 250)
 
         places = [(100, 60), (400, 250)]
-        shot = markers.wait_for_window(program, places, allowed=[label_area(*p) for p in places])
+        shot = markers.wait_for_window(program, places, allowed=[markers.label_area(*p) for p in places])
         for place in places:
             with self.subTest(label_under=place):
                 self.assert_label_under(shot, *place)
@@ -96,7 +81,7 @@ class AddTest(harness.ProgramTestCase):
 
         program = program or self.start_program()
         add_marker(program, "PC09", 200, 100)
-        markers.wait_for_window(program, [(200, 100)], allowed=[label_area(200, 100)])
+        markers.wait_for_window(program, [(200, 100)], allowed=[markers.label_area(200, 100)])
 
     def check_error_box_after(self, program, answers, message, close_with_enter):
         add(program, *answers)

@@ -20,7 +20,7 @@ GRIP = (START[0] + markers.SIZE // 2, START[1] + markers.SIZE // 2)
 # A drop lands 2 pixels up and left of the pointer's displacement.
 DROP_SHIFT = 2
 # The label stays where the marker was added; nothing else may remain there.
-LABEL = harness.Rect(START[0], START[1] + markers.SIZE, 120, markers.LABEL_HEIGHT)
+LABEL = markers.label_area(*START)
 # The height of the client area's bottom strip that a scroll bar may take.
 SCROLL_BAR_BAND = 20
 
