@@ -262,7 +262,9 @@ TEST_F(MainWindowTest, RunShowsTheWindowByTheShowCommandAndDestroysItOnceAtTheEn
         };
         Qt::WindowStates shownState;
         bool shown = false;
-        QTimer::singleShot(50, [&] {
+        // Queued now, so it runs as soon as Run's event loop takes events:
+        // Run shows the window before it starts the loop.
+        QTimer::singleShot(0, [&] {
             shown = Form().NativeWidget()->isVisible();
             shownState = Form().NativeWidget()->windowState();
             QTest::mouseClick(Form().Button6->NativeWidget(), Qt::LeftButton);
