@@ -27,6 +27,10 @@ public:
 
     // Starts the window system connection. Qt sees no command-line options.
     void Initialize();
+    // The program icon, shown in the title bar of every window that has no
+    // icon of its own: a PNG resource carried in the program (resources.h).
+    // EFOpenError when there is none, or it is no PNG image.
+    void SetIcon(const String &ResourceName);
 
     // Allocates a T, stores its address in `Reference` and only then runs
     // its constructor, which may already reach it through `Reference`. The

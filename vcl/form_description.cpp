@@ -5,8 +5,7 @@
 #include "vcl/images.h"
 #include "vcl/labels.h"
 #include "vcl/panels.h"
-
-#include <QFile>
+#include "vcl/resources.h"
 
 #include <charconv>
 #include <sstream>
@@ -151,15 +150,6 @@ unsigned AsFontStyle(const TFormReader::Value &value, const String &property)
 }
 
 } // namespace
-
-String ReadResource(const String &name)
-{
-    QFile file(QStringLiteral(":/roomplan/") + QString::fromStdString(name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError("Cannot open file " + name);
-    const QByteArray data = file.readAll();
-    return String(data.constData(), std::size_t(data.size()));
-}
 
 void TFormReader::Read(TForm &form, const String &description)
 {

@@ -55,7 +55,3 @@ private:
     std::map<String, TMouseEvent> mouseHandlers_;
     std::map<String, TMouseMoveEvent> moveHandlers_;
 };
-
-// The text of a resource carried in the program, such as a window
-// description ("Unit1.dfm"); EFOpenError when there is none.
-String ReadResource(const String &name);
