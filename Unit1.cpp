@@ -23,6 +23,12 @@ String LayoutFileName()
     return ChangeFileExt(Application->ExeName(), ".ini");
 }
 
+// What a screen reader announces for a marker: the computer it stands for.
+String MarkerAccessibleName(const String &ComputerName)
+{
+    return ComputerName.empty() ? "Computer" : "Computer " + ComputerName;
+}
+
 } // namespace
 
 TForm1::TForm1(TComponent *Owner) : TForm(Owner)
@@ -80,6 +86,7 @@ void TForm1::Button1Click(TObject *Sender)
     std::unique_ptr<TImage> Marker(new TImage(Form1));
     Marker->SetParent(Form1);
     Marker->SetName(ComputerName);
+    Marker->AccessibleName = MarkerAccessibleName(Marker->Name());
     Marker->SetLeft(StrToInt(InputBox("X", "輸入電腦image X座標    ", "1")));
     Marker->SetTop(StrToInt(InputBox("Y", "輸入電腦image Y座標    ", "1")));
     const String BitmapFile = ExtractFilePath(Application->ExeName()) + "AddPc.bmp";
@@ -191,6 +198,7 @@ void TForm1::Button5Click(TObject *Sender)
     Marker->SetTop(Ini->ReadInteger("PC", "Top", 0));
     Marker->LoadPicture(Folder + "AddPc.bmp");
     Marker->SetStretch(true);
+    Marker->AccessibleName = MarkerAccessibleName(Marker->Name());
     AttachDragHandlers(Marker.get());
     Marker.release();
 }
