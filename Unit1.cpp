@@ -5,6 +5,7 @@
 #include "vcl/form_description.h"
 #include "vcl/inifiles.h"
 #include "vcl/labels.h"
+#include "vcl/resources.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,12 @@ bool Dragging = false;
 String LayoutFileName()
 {
     return ChangeFileExt(Application->ExeName(), ".ini");
+}
+
+// What a screen reader announces for a marker: the computer it stands for.
+String MarkerAccessibleName(const String &ComputerName)
+{
+    return ComputerName.empty() ? "Computer" : "Computer " + ComputerName;
 }
 
 } // namespace
@@ -79,6 +86,7 @@ void TForm1::Button1Click(TObject *Sender)
     std::unique_ptr<TImage> Marker(new TImage(Form1));
     Marker->SetParent(Form1);
     Marker->SetName(ComputerName);
+    Marker->AccessibleName = MarkerAccessibleName(Marker->Name());
     Marker->SetLeft(StrToInt(InputBox("X", "輸入電腦image X座標    ", "1")));
     Marker->SetTop(StrToInt(InputBox("Y", "輸入電腦image Y座標    ", "1")));
     const String BitmapFile = ExtractFilePath(Application->ExeName()) + "AddPc.bmp";
@@ -190,6 +198,7 @@ void TForm1::Button5Click(TObject *Sender)
     Marker->SetTop(Ini->ReadInteger("PC", "Top", 0));
     Marker->LoadPicture(Folder + "AddPc.bmp");
     Marker->SetStretch(true);
+    Marker->AccessibleName = MarkerAccessibleName(Marker->Name());
     AttachDragHandlers(Marker.get());
     Marker.release();
 }

@@ -8,6 +8,7 @@ int main()
     TApplication application;
     try {
         Application->Initialize();
+        Application->SetIcon("roomplan.png");
         Application->CreateForm(Form1);
         Application->Run();
     } catch (...) {

@@ -7,11 +7,11 @@
 #include "vcl/dialogs.h"
 #include "vcl/labels.h"
 
+#include "modal_answerer.h"
+
 #include <QDialog>
-#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -22,36 +22,26 @@ namespace {
 
 // Answers the program's text prompts as soon as each is shown, typing the
 // next answer and pressing OK, so that nobody's reaction time is measured.
-class PromptAnswerer : public QObject {
+class PromptAnswerer {
 public:
-    PromptAnswerer() { qApp->installEventFilter(this); }
-    ~PromptAnswerer() override { qApp->removeEventFilter(this); }
     std::deque<std::string> answers;
     int unexpected = 0;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<QDialog *>(watched);
-        if (event->type() == QEvent::Show && dialog && dialog->objectName() == QStringLiteral("InputBox")) {
-            // Answered once the dialog's own event loop runs.
-            QTimer::singleShot(0, dialog, [this, dialog] { Answer(dialog); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
 private:
-    void Answer(QDialog *dialog)
+    void Answer(QWidget *modal)
     {
-        if (answers.empty()) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || dialog->objectName() != QStringLiteral("InputBox") || answers.empty()) {
             ++unexpected;
-            dialog->reject();
+            modal->close();
             return;
         }
         dialog->findChild<QLineEdit *>()->setText(QString::fromStdString(answers.front()));
         answers.pop_front();
         dialog->accept();
     }
+
+    ModalAnswerer answerer_{[this](QWidget *modal) { Answer(modal); }};
 };
 
 // The window of a run: range(0) markers, with labels (as Add makes them)

@@ -1,6 +1,5 @@
 #include "vcl/accessibility.h"
 
-#include "vcl/images.h"
 #include "vcl/labels.h"
 #include "vcl/native_widgets.h"
 
@@ -53,14 +52,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        const QString caption = QString::fromStdString(control_->Caption());
-        const QString name = QString::fromStdString(control_->Name());
-        const bool isLabel = dynamic_cast<TLabel *>(control_) != nullptr;
         switch (t) {
-        case QAccessible::Name:
-            if (isLabel)
-                return caption;
-            return name.isEmpty() ? QStringLiteral("Computer") : QStringLiteral("Computer %1").arg(name);
+        case QAccessible::Name: return QString::fromStdString(AccessibleName());
         case QAccessible::Description:
             return QStringLiteral("at %1, %2").arg(control_->Left()).arg(control_->Top());
         default: return {};
@@ -85,6 +78,13 @@ public:
     }
 
 private:
+    String AccessibleName() const
+    {
+        if (auto *drawn = dynamic_cast<const TGraphicControl *>(control_); drawn && !drawn->AccessibleName.empty())
+            return drawn->AccessibleName;
+        return dynamic_cast<const TLabel *>(control_) ? control_->Caption() : control_->Name();
+    }
+
     TControl *control_;
 };
 

@@ -3,13 +3,14 @@
 #include "vcl/accessibility.h"
 #include "vcl/controls.h"
 #include "vcl/forms.h"
+#include "vcl/platform_fonts.h"
+#include "vcl/resources.h"
 
 #include "layout/ascii.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFont>
 #include <QIcon>
+#include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QMessageBox>
@@ -88,18 +89,20 @@ void TApplication::Initialize()
             GuardEvent([] { CancelCapture(); });
     });
     QApplication::setApplicationDisplayName(QString());
+    InstallPlatformFontSubstitutes();
+}
+
+void TApplication::SetIcon(const String &ResourceName)
+{
+    Q_ASSERT_X(QApplication::instance(), "TApplication::SetIcon", "Initialize first");
     // Read as PNG and nothing else: guessing the format would load every
     // image plugin at start-up.
-    const QString iconFile = QStringLiteral(":/roomplan/roomplan.png");
-    if (QFile::exists(iconFile)) {
-        QImageReader icon(iconFile, "png");
-        icon.setAutoDetectImageFormat(false);
-        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
-    }
-    // The window description's font, with the nearest faces this machine has.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
+    QImageReader reader(ResourcePath(ResourceName), "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage icon = reader.read();
+    if (icon.isNull())
+        throw EFOpenError("Cannot open file " + ResourceName);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
 void TApplication::AdoptMainForm(TForm *form)

@@ -4,7 +4,7 @@
 
 #include "vcl/components.h"
 
-#include <cstring>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -27,13 +27,17 @@ public:
 
     // Starts the window system connection. Qt sees no command-line options.
     void Initialize();
+    // The program icon, shown in the title bar of every window that has no
+    // icon of its own: a PNG resource carried in the program (resources.h).
+    // EFOpenError when there is none, or it is no PNG image.
+    void SetIcon(const String &ResourceName);
 
-    // Allocates a zero-filled T, stores its address in `Reference` and only
-    // then runs its constructor, which may already reach it through
-    // `Reference`. (The compiler may drop the zero fill, since a constructor
-    // starts a new object: members that must start at zero say so in their
-    // own initialisers.) If the constructor fails, `Reference` is null again and
-    // the error passes on. The first form made becomes the main form.
+    // Allocates a T, stores its address in `Reference` and only then runs
+    // its constructor, which may already reach it through `Reference`. The
+    // storage is allocated as `new T` would allocate it (so `delete` frees
+    // it), and is not cleared first: members start as their own initialisers
+    // say. If the constructor fails, `Reference` is null again and the error
+    // passes on. The first form made becomes the main form.
     template <class T>
     void CreateForm(T *&Reference);
 
@@ -112,17 +116,50 @@ void GuardEvent(F &&handler) noexcept
     }
 }
 
+namespace form_storage {
+
+// Storage for a T from the allocation function that `new T` calls, for a
+// class without allocation functions of its own: the aligned form for an
+// over-aligned class. `delete` frees it by the matching form.
+template <class T>
+void *Allocate()
+{
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        return ::operator new(sizeof(T), std::align_val_t{alignof(T)});
+    else
+        return ::operator new(sizeof(T));
+}
+
+// Frees what Allocate gave, for a constructor that failed. The unsized
+// forms: every compiler declares them (Clang 14 has no sized deallocation
+// unless asked for it), and they free storage of any size.
+template <class T>
+void Free(void *memory) noexcept
+{
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(memory, std::align_val_t{alignof(T)});
+    else
+        ::operator delete(memory);
+}
+
+template <class T>
+concept HasOwnAllocation = requires { T::operator new(sizeof(T)); }
+    || requires { T::operator new(sizeof(T), std::align_val_t{alignof(T)}); };
+
+} // namespace form_storage
+
 template <class T>
 void TApplication::CreateForm(T *&Reference)
 {
-    void *memory = ::operator new(sizeof(T));
-    std::memset(memory, 0, sizeof(T));
+    static_assert(!form_storage::HasOwnAllocation<T>,
+                  "CreateForm allocates as the global operator new does; a form class cannot bring its own");
+    void *memory = form_storage::Allocate<T>();
     Reference = static_cast<T *>(memory);
     try {
-        new (memory) T(this);
+        Reference = ::new (memory) T(this);
     } catch (...) {
         Reference = nullptr;
-        ::operator delete(memory);
+        form_storage::Free<T>(memory);
         throw;
     }
     AdoptMainForm(Reference);

@@ -12,16 +12,6 @@
 
 namespace {
 
-[[noreturn]] void Truncated()
-{
-    throw EReadError(kStreamReadError);
-}
-
-[[noreturn]] void Invalid()
-{
-    throw EInvalidGraphic(kInvalidBitmap);
-}
-
 // Appends up to `count` bytes from `offset` of the file to `out` and returns
 // how many there were.
 qint64 AppendFromFile(QFile &file, qint64 offset, qint64 count, QByteArray &out)
@@ -56,7 +46,7 @@ QImage BlankImage(const BitmapLayout &layout)
     const QImage::Format format = DecodedFormat(layout);
     QImage image(layout.width, layout.rows, format);
     if (image.isNull())
-        Invalid();
+        ThrowBitmapInvalid();
     std::memset(image.bits(), 0, static_cast<std::size_t>(image.sizeInBytes()));
     if (format == QImage::Format_RGB32)
         image.fill(0xff000000u);
@@ -85,7 +75,7 @@ QImage Decode(QByteArray &plain, const BitmapLayout &layout)
     reader.setAutoDetectImageFormat(false);
     // Only pixels written into the blank image are known to be set.
     if (!reader.read(&image) || image.constBits() != pixels)
-        Invalid();
+        ThrowBitmapInvalid();
     CompleteColorTable(image);
     return image;
 }
@@ -103,7 +93,7 @@ QImage ReadBitmapFile(const String &path)
     const QByteArray head = file.read(kBitmapHeadBytes);
     if (head.isEmpty()) {
         if (file.error() != QFileDevice::NoError)
-            Truncated();
+            ThrowBitmapTruncated();
         return QImage();
     }
     const BitmapLayout layout = ParseBitmapHeaders(head);
@@ -111,18 +101,18 @@ QImage ReadBitmapFile(const String &path)
     QByteArray palette;
     const qint64 paletteBytes = qint64{layout.paletteEntries} * layout.paletteEntrySize;
     if (AppendFromFile(file, layout.paletteOffset, paletteBytes, palette) != paletteBytes)
-        Truncated();
+        ThrowBitmapTruncated();
 
     // Uncompressed rows must all be there. A run-length stream is taken as far
     // as the file goes (so a short file claiming a large picture costs no
     // memory); what it leaves out stays blank.
     const qint64 available = std::max<qint64>(file.size() - layout.pixelOffset, 0);
     if (!layout.RunLength() && available < layout.pixelBytes)
-        Truncated();
+        ThrowBitmapTruncated();
     const qint64 pixelBytes = std::min<qint64>(layout.pixelBytes, available);
     QByteArray plain = PlainBitmapHeaders(layout, palette, pixelBytes);
     if (pixelBytes == 0 ||
         AppendFromFile(file, layout.pixelOffset, pixelBytes, plain) != pixelBytes)
-        Truncated();
+        ThrowBitmapTruncated();
     return Decode(plain, layout);
 }

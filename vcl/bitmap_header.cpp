@@ -4,6 +4,16 @@
 
 #include <algorithm>
 
+void ThrowBitmapTruncated()
+{
+    throw EReadError(kStreamReadError);
+}
+
+void ThrowBitmapInvalid()
+{
+    throw EInvalidGraphic(kInvalidBitmap);
+}
+
 namespace {
 
 constexpr std::int64_t kFileHeaderSize = 14;
@@ -16,16 +26,6 @@ constexpr qsizetype kMasksAt = kFileHeaderSize + kWindowsHeaderSize;
 constexpr std::uint32_t kAlphaMaskHeaderSize = 56;
 constexpr std::uint32_t kSrgbColourSpace = 0x73524742; // "sRGB"
 
-[[noreturn]] void Truncated()
-{
-    throw EReadError(kStreamReadError);
-}
-
-[[noreturn]] void Invalid()
-{
-    throw EInvalidGraphic(kInvalidBitmap);
-}
-
 // Little-endian fields of `head`; the file must reach `end` or it was cut
 // short inside a header.
 class HeadReader {
@@ -35,7 +35,7 @@ public:
     void Require(qsizetype end) const
     {
         if (head_.size() < end)
-            Truncated();
+            ThrowBitmapTruncated();
     }
     std::uint32_t U8(qsizetype at) const { return static_cast<std::uint8_t>(head_[at]); }
     std::uint32_t U16(qsizetype at) const { return U8(at) | U8(at + 1) << 8; }
@@ -97,10 +97,10 @@ void PlacePalette(BitmapLayout &layout, std::uint32_t colorsUsed)
 {
     const std::uint32_t maxEntries = 1u << layout.bitCount;
     if (colorsUsed > maxEntries)
-        Invalid();
+        ThrowBitmapInvalid();
     const std::int64_t room = layout.pixelOffset - layout.paletteOffset;
     if (room < layout.paletteEntrySize)
-        Invalid();
+        ThrowBitmapInvalid();
     const std::int64_t wanted = colorsUsed != 0 ? colorsUsed : maxEntries;
     layout.paletteEntries = static_cast<int>(std::min(wanted, room / layout.paletteEntrySize));
 }
@@ -124,7 +124,7 @@ BitmapLayout ParseBitmapHeaders(const QByteArray &head)
     const HeadReader in(head);
     in.Require(kFileHeaderSize);
     if (head[0] != 'B' || head[1] != 'M')
-        Invalid();
+        ThrowBitmapInvalid();
     BitmapLayout layout;
     layout.pixelOffset = in.U32(10);
 
@@ -132,7 +132,7 @@ BitmapLayout ParseBitmapHeaders(const QByteArray &head)
     const std::uint32_t headerSize = in.U32(kFileHeaderSize);
     const bool os2 = headerSize == kOs2HeaderSize;
     if (!os2 && headerSize < kWindowsHeaderSize)
-        Invalid();
+        ThrowBitmapInvalid();
     std::int64_t width = 0;
     std::int64_t height = 0;
     std::uint32_t compression = 0;
@@ -151,10 +151,10 @@ BitmapLayout ParseBitmapHeaders(const QByteArray &head)
     }
     const qsizetype planesAt = os2 ? 22 : 26;
     if (in.U16(planesAt) != 1)
-        Invalid();
+        ThrowBitmapInvalid();
     layout.bitCount = static_cast<int>(in.U16(planesAt + 2));
     if (!BitCountAllowed(layout.bitCount, os2) || !CompressionFits(compression, layout.bitCount))
-        Invalid();
+        ThrowBitmapInvalid();
     layout.compression = static_cast<BitmapCompression>(compression);
 
     // A negative height means rows stored top row first; run-length encoded
@@ -163,7 +163,7 @@ BitmapLayout ParseBitmapHeaders(const QByteArray &head)
     height = height < 0 ? -height : height;
     if (width < 1 || height < 1 || width * height > kMaxBitmapPixels ||
         (layout.topDown && layout.RunLength()))
-        Invalid();
+        ThrowBitmapInvalid();
     layout.width = static_cast<std::int32_t>(width);
     layout.rows = static_cast<std::int32_t>(height);
 
@@ -182,7 +182,7 @@ BitmapLayout ParseBitmapHeaders(const QByteArray &head)
     if (layout.bitCount <= 8)
         PlacePalette(layout, colorsUsed);
     else if (layout.pixelOffset < tablesEnd)
-        Invalid();
+        ThrowBitmapInvalid();
     layout.pixelBytes = PixelBytes(layout);
     return layout;
 }

@@ -10,6 +10,12 @@
 inline constexpr char kStreamReadError[] = "Stream read error";
 inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 
+// The reader's two failures: the file ends inside what it must hold
+// (EReadError kStreamReadError), or it holds what the reader does not take
+// (EInvalidGraphic kInvalidBitmap).
+[[noreturn]] void ThrowBitmapTruncated();
+[[noreturn]] void ThrowBitmapInvalid();
+
 // The largest picture the reader takes, in pixels (4096 x 4096, or any other
 // shape of that area). It bounds both what is read from the file and the
 // decoded image (at most 64 MiB), so a header claiming a huge size is refused

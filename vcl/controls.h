@@ -181,6 +181,11 @@ private:
 class TGraphicControl : public TControl {
 public:
     using TControl::TControl;
+
+    // What assistive technology announces the control as; when empty, its
+    // caption for a label and its name for any other drawn control.
+    // (Windowed controls are announced by their native widgets.)
+    String AccessibleName;
 };
 
 // A windowed control's native window, as the capture functions take it.

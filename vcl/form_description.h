@@ -12,7 +12,7 @@
 //     end
 //   end
 
-#include "vcl/controls.h"
+#include "vcl/form_classes.h"
 
 #include <functional>
 #include <map>
@@ -31,31 +31,21 @@ public:
                 throw EReadError("Component " + name + " has the wrong class");
         };
     }
-    void Handler(const String &name, TNotifyEvent handler) { notifyHandlers_[name] = std::move(handler); }
-    void Handler(const String &name, TMouseEvent handler) { mouseHandlers_[name] = std::move(handler); }
-    void Handler(const String &name, TMouseMoveEvent handler) { moveHandlers_[name] = std::move(handler); }
+    void Handler(const String &name, TNotifyEvent handler) { handlers_.Add(name, std::move(handler)); }
+    void Handler(const String &name, TMouseEvent handler) { handlers_.Add(name, std::move(handler)); }
+    void Handler(const String &name, TMouseMoveEvent handler) { handlers_.Add(name, std::move(handler)); }
 
-    // Reads a description into `form`: its own properties, then each control
-    // in the order written, owned by the form and placed on it. A property
-    // or class it does not know is an EReadError.
+    // Reads a description into `form`: its own properties (those of TForm),
+    // then each control in the order written, made by its class, owned by
+    // the form and placed on the control it is written in. A class or a
+    // property that the classes of form_classes.h do not have, or a value
+    // that its property does not take, is an EReadError.
     void Read(TForm &form, const String &description);
 
-    // One property value as written: an integer, a 'text', an identifier
-    // or a [set].
-    struct Value;
-
 private:
-    void Apply(TComponent &component, const String &property, const Value &value);
-    TNotifyEvent NotifyHandler(const Value &value) const;
-    TMouseEvent MouseHandler(const Value &value) const;
-    TMouseMoveEvent MoveHandler(const Value &value) const;
+    void Apply(TComponent &component, const FormClass &componentClass, const String &property,
+               const FormValue &value) const;
 
     std::map<String, std::function<void(TComponent *)>> fields_;
-    std::map<String, TNotifyEvent> notifyHandlers_;
-    std::map<String, TMouseEvent> mouseHandlers_;
-    std::map<String, TMouseMoveEvent> moveHandlers_;
+    FormHandlers handlers_;
 };
-
-// The text of a resource carried in the program, such as a window
-// description ("Unit1.dfm"); EFOpenError when there is none.
-String ReadResource(const String &name);

@@ -1,10 +1,15 @@
 // Making the main form: its address is known before its constructor runs,
-// and a constructor that fails leaves no form behind.
+// and a constructor that fails leaves no form behind. Run under the
+// sanitizers, the over-aligned form also checks that its storage is
+// allocated and freed as `new` and `delete` would do it.
 
 #include "vcl/application.h"
 #include "vcl/forms.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -54,6 +59,66 @@ TEST(CreateForm, FailingConstructorLeavesNoFormAndPassesTheErrorOn)
     EXPECT_EQ(app.ComponentCount(), 0);
     EXPECT_EQ(shown, std::vector<String>{"Out of window resources."});
     app.Run(); // with no main form there is nothing to run
+}
+
+// A form with a member that asks for more alignment than operator new
+// gives by default.
+class TAlignedForm;
+TAlignedForm *AlignedForm = nullptr;
+
+class TAlignedForm : public TForm {
+public:
+    static constexpr std::size_t kAlignment = 64;
+    static_assert(kAlignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+    explicit TAlignedForm(TComponent *Owner) : TForm(Owner)
+    {
+        seenSelf = AlignedForm == this;
+        block[0] = std::byte{1};
+        if (failing)
+            throw Exception("Out of window resources");
+    }
+
+    static inline bool failing = false;
+    bool seenSelf = false;
+    alignas(kAlignment) std::byte block[kAlignment]{};
+};
+
+bool Aligned(const void *p, std::size_t alignment)
+{
+    return reinterpret_cast<std::uintptr_t>(p) % alignment == 0;
+}
+
+TEST(CreateForm, OverAlignedFormsGetAlignedStorageAndAreFreedWithTheApplication)
+{
+    TApplication app;
+    app.Initialize();
+    TAlignedForm::failing = false;
+    // Several, since the default alignment may by chance be enough for one.
+    std::vector<TAlignedForm *> made;
+    for (int i = 0; i < 8; ++i) {
+        app.CreateForm(AlignedForm);
+        ASSERT_NE(AlignedForm, nullptr);
+        EXPECT_TRUE(AlignedForm->seenSelf);
+        EXPECT_TRUE(Aligned(AlignedForm, TAlignedForm::kAlignment)) << AlignedForm;
+        EXPECT_TRUE(Aligned(AlignedForm->block, TAlignedForm::kAlignment));
+        made.push_back(AlignedForm);
+    }
+    EXPECT_EQ(app.MainForm(), made.front());
+    EXPECT_EQ(app.ComponentCount(), 8);
+}
+
+TEST(CreateForm, FailingOverAlignedFormIsFreedAsItWasAllocated)
+{
+    TApplication app;
+    app.Initialize();
+    TAlignedForm::failing = true;
+    AlignedForm = nullptr;
+    EXPECT_THROW(app.CreateForm(AlignedForm), Exception);
+    EXPECT_EQ(AlignedForm, nullptr);
+    EXPECT_EQ(app.MainForm(), nullptr);
+    EXPECT_EQ(app.ComponentCount(), 0);
+    TAlignedForm::failing = false;
 }
 
 } // namespace

@@ -7,12 +7,12 @@
 #include "vcl/images.h"
 #include "vcl/panels.h"
 
-#include "modal_watch.h"
+#include "modal_answerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -248,7 +248,7 @@ protected:
 
 TEST_F(RealErrorBox, StopIconOneOkButtonModalToTheWholeProgram)
 {
-    ModalWatch watch([](QWidget *modal) {
+    ModalAnswerer answerer([](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle().toStdString(), kTitle);
@@ -261,12 +261,12 @@ TEST_F(RealErrorBox, StopIconOneOkButtonModalToTheWholeProgram)
         ok->click();
     });
     GuardEvent([] { throw EFOpenError("Cannot open file /opt/\xE9\x9B\xBB\xE8\x85\xA6/AddPc.bmp"); });
-    EXPECT_TRUE(watch.Fired());
+    EXPECT_EQ(answerer.Answered(), 1);
 }
 
 TEST_F(RealErrorBox, EmptyMessageGivesABoxWithNoText)
 {
-    ModalWatch watch([](QWidget *modal) {
+    ModalAnswerer answerer([](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle().toStdString(), kTitle);
@@ -274,16 +274,7 @@ TEST_F(RealErrorBox, EmptyMessageGivesABoxWithNoText)
         box->close();
     });
     app.ShowStartupError(std::make_exception_ptr(42));
-    EXPECT_TRUE(watch.Fired());
-}
-
-bool WaitFor(const std::function<bool()> &condition)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
+    EXPECT_EQ(answerer.Answered(), 1);
 }
 
 TEST_F(RealErrorBox, ActiveWindowAndFocusComeBackAfterTheBox)
@@ -300,18 +291,18 @@ TEST_F(RealErrorBox, ActiveWindowAndFocusComeBackAfterTheBox)
     form.Show();
     QWidget *window = form.NativeWidget();
     window->activateWindow();
-    if (!WaitFor([&] { return QApplication::activeWindow() == window; }))
+    if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000))
         GTEST_SKIP() << "this window system does not activate windows";
     second->NativeWidget()->setFocus(Qt::OtherFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), second->NativeWidget());
 
-    ModalWatch watch([](QWidget *modal) {
+    ModalAnswerer answerer([](QWidget *modal) {
         EXPECT_EQ(QApplication::activeModalWidget(), modal);
         modal->close();
     });
     GuardEvent([] { throw Exception("x"); });
-    ASSERT_TRUE(watch.Fired());
-    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == window; }));
+    ASSERT_EQ(answerer.Answered(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
     EXPECT_EQ(QApplication::focusWidget(), second->NativeWidget());
 }
 

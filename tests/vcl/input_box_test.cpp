@@ -1,7 +1,7 @@
 // The text prompt: driven through its real dialog, as the user would.
 #include "vcl/dialogs.h"
 
-#include "modal_watch.h"
+#include "modal_answerer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -58,7 +58,7 @@ std::string Describe(QPoint point)
 String Ask(const String &caption, const String &prompt, const String &defaultText,
            const std::function<void(const Prompt &)> &user)
 {
-    ModalWatch watch([&](QWidget *dialog) {
+    ModalAnswerer answerer([&](QWidget *dialog) {
         EXPECT_EQ(dialog->objectName(), QStringLiteral("InputBox"));
         const Prompt p = Parts(dialog);
         if (!p.edit || !p.ok || !p.cancel || !p.label) {
@@ -68,7 +68,7 @@ String Ask(const String &caption, const String &prompt, const String &defaultTex
         user(p);
     });
     const String answer = InputBox(caption, prompt, defaultText);
-    EXPECT_TRUE(watch.Fired());
+    EXPECT_EQ(answerer.Answered(), 1);
     return answer;
 }
 

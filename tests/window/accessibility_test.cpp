@@ -51,6 +51,7 @@ TEST_F(MainWindowTest, ButtonsMarkersAndLabelsAreExposedWithTheirNamesAndPlaces)
     EXPECT_TRUE(Has(seen, QAccessible::StaticText, "PC1", "at 100, 92"));
     EXPECT_TRUE(Has(seen, QAccessible::Graphic, "Computer", "at 0, 0")) << "the loaded, unnamed marker";
     EXPECT_FALSE(Has(seen, QAccessible::Graphic, "Computer Image1")) << "the hidden room picture is not shown";
+    EXPECT_FALSE(Has(seen, QAccessible::Graphic, "Image1")) << "the hidden room picture is not shown";
 
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(Form().ClientWidget());
     QAccessibleInterface *hit = surface->childAt(int(Form().ClientOrigin().X) + 110, int(Form().ClientOrigin().Y) + 70);

@@ -3,10 +3,13 @@
 
 #include "main_window_fixture.h"
 
+#include "case_name.h"
+
 #include <QImage>
 #include <QWidget>
 
 #include <climits>
+#include <ostream>
 
 namespace {
 
@@ -92,6 +95,14 @@ struct NameCase {
     const char *message; // null when the Add succeeds
 };
 
+// How ctest shows a case, after its name.
+void PrintTo(const NameCase &c, std::ostream *out)
+{
+    *out << ::testing::PrintToString(std::string(c.name));
+    if (c.earlier)
+        *out << " after " << ::testing::PrintToString(std::string(c.earlier));
+}
+
 class AddNameTest : public MainWindowTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(AddNameTest, NameIsCheckedBeforeThePositionIsAsked)
@@ -127,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{nullptr, "PC 1", "''PC 1'' is not a valid component name."},
                       NameCase{nullptr, "1PC", "''1PC'' is not a valid component name."},
                       NameCase{nullptr, "電腦", "''電腦'' is not a valid component name."},
-                      NameCase{"A", "ALabel", "A component named ALabel already exists."}));
+                      NameCase{"A", "ALabel", "A component named ALabel already exists."}),
+    [](const ::testing::TestParamInfo<NameCase> &info) {
+        const std::string name = CaseName(info.param.name);
+        return info.param.earlier ? CaseName(info.param.earlier) + "_then_" + name : name;
+    });
 
 TEST_F(MainWindowTest, LabelNameClashLeavesNothingOfTheSecondAdd)
 {
@@ -150,6 +165,11 @@ struct PositionCase {
     const char *typed;
     std::optional<int> value;
 };
+
+void PrintTo(const PositionCase &c, std::ostream *out)
+{
+    *out << ::testing::PrintToString(std::string(c.typed));
+}
 
 class AddPositionTest : public MainWindowTest, public ::testing::WithParamInterface<PositionCase> {};
 
@@ -182,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PositionCase{"5 ", std::nullopt}, PositionCase{"", std::nullopt},
                       PositionCase{"abc", std::nullopt}, PositionCase{"2147483648", std::nullopt},
                       PositionCase{"$100000000", std::nullopt}, PositionCase{"-$10", std::nullopt},
-                      PositionCase{"1e3", std::nullopt}));
+                      PositionCase{"1e3", std::nullopt}),
+    [](const ::testing::TestParamInfo<PositionCase> &info) { return CaseName(info.param.typed); });
 
 TEST_F(MainWindowTest, BadYLeavesNothingBehind)
 {

@@ -1,12 +1,12 @@
 #include "main_window_fixture.h"
 
-#include <QApplication>
+#include "modal_answerer.h"
+
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -53,12 +53,12 @@ std::string MainWindowTest::ReadFile(const std::string &path) const
 void MainWindowTest::Add(std::vector<std::optional<std::string>> answers)
 {
     std::deque<std::optional<std::string>> pending(answers.begin(), answers.end());
-    QTimer answerer;
-    answerer.setInterval(5);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->objectName() != QStringLiteral("InputBox") || !dialog->isVisible())
+    ModalAnswerer answerer([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QDialog *>(modal);
+        if (!dialog || dialog->objectName() != QStringLiteral("InputBox")) {
+            ADD_FAILURE() << "a modal window that is no prompt: " << modal->windowTitle().toStdString();
             return;
+        }
         auto *edit = dialog->findChild<QLineEdit *>();
         auto *label = dialog->findChild<QLabel *>();
         prompts_.push_back({dialog->windowTitle().toStdString(), label ? label->text().toStdString() : "",
@@ -77,9 +77,7 @@ void MainWindowTest::Add(std::vector<std::optional<std::string>> answers)
             dialog->reject();
         }
     });
-    answerer.start();
     QTest::mouseClick(Form().Button1->NativeWidget(), Qt::LeftButton);
-    answerer.stop();
     EXPECT_TRUE(pending.empty()) << pending.size() << " prompts were not shown";
 }
 

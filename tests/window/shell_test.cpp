@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstring>
+#include <new>
+
 namespace {
 
 struct DesignedButton {
@@ -83,6 +86,27 @@ TEST_F(MainWindowTest, DragFrameStartsHiddenWithItsDefaults)
     EXPECT_EQ(TForm1Probe::OldTop(Form()), 0);
     EXPECT_EQ(TForm1Probe::StartX(Form()), 0);
     EXPECT_EQ(TForm1Probe::StartY(Form()), 0);
+}
+
+// The application does not clear a form's storage before its constructor
+// runs: the drag state starts at zero by the members' own initialisers,
+// whatever the storage held before.
+TEST_F(MainWindowTest, DragStateStartsAtZeroInStorageThatHeldOtherBytes)
+{
+    StartMainWindow();
+    TForm1 *const mainWindow = Form1;
+    alignas(TForm1) unsigned char storage[sizeof(TForm1)];
+    std::memset(storage, 0xA5, sizeof storage);
+    Form1 = reinterpret_cast<TForm1 *>(storage); // its constructor reaches its own window so
+    TForm1 *second = ::new (storage) TForm1(nullptr);
+    EXPECT_EQ(TForm1Probe::StartX(*second), 0);
+    EXPECT_EQ(TForm1Probe::StartY(*second), 0);
+    EXPECT_EQ(TForm1Probe::OldLeft(*second), 0);
+    EXPECT_EQ(TForm1Probe::OldTop(*second), 0);
+    EXPECT_EQ(TForm1Probe::DragFrame(*second)->Parent(), second);
+    second->DoDestroy();
+    second->~TForm1();
+    Form1 = mainWindow;
 }
 
 TEST_F(MainWindowTest, RoomPictureTakesItsPlaceFromTheLayoutFile)
@@ -238,7 +262,9 @@ TEST_F(MainWindowTest, RunShowsTheWindowByTheShowCommandAndDestroysItOnceAtTheEn
         };
         Qt::WindowStates shownState;
         bool shown = false;
-        QTimer::singleShot(50, [&] {
+        // Queued now, so it runs as soon as Run's event loop takes events:
+        // Run shows the window before it starts the loop.
+        QTimer::singleShot(0, [&] {
             shown = Form().NativeWidget()->isVisible();
             shownState = Form().NativeWidget()->windowState();
             QTest::mouseClick(Form().Button6->NativeWidget(), Qt::LeftButton);

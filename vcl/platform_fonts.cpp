@@ -1,0 +1,32 @@
+#include "vcl/platform_fonts.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace {
+
+struct PlatformFont {
+    const char *name;
+    QStringList faces;
+};
+
+// Liberation Sans has the metrics of Arial, which is close to the platform's
+// dialog face; WenQuanYi Micro Hei draws the CJK characters that the others
+// lack, as the platform's own fallback does on a CJK system.
+const QStringList kDialogFaces{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                               QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")};
+
+const PlatformFont kPlatformFonts[] = {
+    // The default face of window descriptions.
+    {"MS Sans Serif", kDialogFaces},
+    // The platform's alias for the dialog face.
+    {"MS Shell Dlg", kDialogFaces},
+};
+
+} // namespace
+
+void InstallPlatformFontSubstitutes()
+{
+    for (const PlatformFont &font : kPlatformFonts)
+        QFont::insertSubstitutions(QString::fromLatin1(font.name), font.faces);
+}
