@@ -12,7 +12,6 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
 #include "layout/ascii.h"
-#include "layout/errors.h"
 #include "layout/ini_file.h"
 
 #include <cstddef>
@@ -131,11 +130,8 @@ void WriteAndCheck(const std::string &path, std::string_view key, std::int32_t v
     const std::string before = fuzz::ReadWholeFile(path);
     const std::int32_t otherWithZero = file.ReadInteger(kSection, otherKey, 0);
     const std::int32_t otherWithOne = file.ReadInteger(kSection, otherKey, 1);
-    try {
-        file.WriteInteger(kSection, key, value);
-    } catch (const EIniFileException &error) {
-        Fail("a write into the scratch folder failed: " + error.Message());
-    }
+    if (!file.WriteInteger(kSection, key, value))
+        Fail("a write into the scratch folder failed");
     const std::string after = fuzz::ReadWholeFile(path);
     const std::string text = std::to_string(value);
     const auto writing = [&] {

@@ -1,6 +1,5 @@
 #include "layout/ini_file.h"
 
-#include "layout/errors.h"
 #include "layout/file_lines.h"
 #include "layout/file_rewrite.h"
 #include "layout/ini_edit.h"
@@ -60,16 +59,14 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
     }
 }
 
-void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) noexcept
 {
-    bool stored = false;
     try {
-        stored = StoreEntry(path_, section, key, IntegerToText(value));
+        return StoreEntry(path_, section, key, IntegerToText(value));
     } catch (const std::exception &) {
         // A file too large for memory cannot be rewritten: the write fails.
+        return false;
     }
-    if (!stored)
-        throw EIniFileException("Unable to write to " + path_);
 }
 
 } // namespace layout

@@ -27,12 +27,13 @@ public:
                              std::int32_t defaultValue) const noexcept;
 
     // Creates the file, the section or the key when missing and otherwise
-    // replaces the value in its own line. Throws EIniFileException
-    // "Unable to write to <path>" when the file cannot be written, and also
-    // when the section or key name could not be read back as written (empty,
-    // a line break, blanks at either end, "]" in a section name, "=" in a key
-    // or a key starting with ";" or "[").
-    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    // replaces the value in its own line. False, with the file as it was,
+    // when the file cannot be written, and also when the section or key name
+    // could not be read back as written (empty, a line break, blanks at
+    // either end, "]" in a section name, "=" in a key or a key starting with
+    // ";" or "[").
+    [[nodiscard]] bool WriteInteger(std::string_view section, std::string_view key,
+                                    std::int32_t value) noexcept;
 
 private:
     std::string path_;

@@ -30,14 +30,15 @@ TEST(IniConcurrency, TwoWritersNeverLeaveATornFile)
 {
     TempFolder folder;
     const std::string path = folder / "roomplan.ini";
-    layout::IniFile(path).WriteInteger("PC", "Left", 0);
+    ASSERT_TRUE(layout::IniFile(path).WriteInteger("PC", "Left", 0));
 
     auto writer = [&](int base) {
         return [&, base](int) {
             layout::IniFile file(path);
             for (int round = 0; round < 150; ++round)
                 for (const char *key : kKeys)
-                    file.WriteInteger("PC", key, base + round);
+                    if (!file.WriteInteger("PC", key, base + round))
+                        return std::string("a write failed");
             return std::string("done");
         };
     };
