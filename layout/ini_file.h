@@ -1,7 +1,10 @@
 #pragma once
 // An INI file opened by path. Opening touches nothing on disk; every read
-// reads the file afresh, every write rewrites it atomically (file_rewrite.h).
-// How lines read and where a write puts its line: ini_syntax.h, ini_edit.h.
+// reads the file afresh, a chunk at a time (ini_reader.h), every write
+// rewrites it atomically (file_rewrite.h). How lines read and where a write
+// puts its line: ini_syntax.h, ini_edit.h; bytes or UTF-16: file_encoding.h.
+
+#include "layout/ini_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +17,7 @@ class IniFile {
 public:
     // A read sees only this many leading characters of a value, after its
     // blanks and quotes are removed.
-    static constexpr std::size_t kMaxValueLength = 2047;
+    static constexpr std::size_t kMaxValueLength = ini::kMaxValueLength;
 
     explicit IniFile(std::string path);
 

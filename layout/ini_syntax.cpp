@@ -8,23 +8,6 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t";
 
-std::string_view Trim(std::string_view text) noexcept
-{
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
-std::string_view Unquote(std::string_view value) noexcept
-{
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-        && value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
-}
-
 bool HasBlankAtEitherEnd(std::string_view name) noexcept
 {
     return kBlanks.find(name.front()) != std::string_view::npos
@@ -37,28 +20,45 @@ bool IsStorableName(std::string_view name, std::string_view forbidden) noexcept
         && name.find_first_of(forbidden) == std::string_view::npos;
 }
 
+template <class Unit>
+BasicLine<Unit> ParseWholeLine(std::basic_string_view<Unit> text)
+{
+    // Nothing kept: the views below point into `text` itself.
+    LineScanner<Unit> scanner(0, 0);
+    scanner.Take(text);
+    scanner.EndLine();
+    BasicLine<Unit> line{scanner.Kind(), {}, {}};
+    if (line.kind == LineKind::Section || line.kind == LineKind::Entry) {
+        const TrimmedText<Unit> &name = scanner.Name();
+        line.name = text.substr(static_cast<std::size_t>(name.Begin()),
+                                static_cast<std::size_t>(name.Length()));
+    }
+    if (line.kind == LineKind::Entry) {
+        const ValueText<Unit> value = scanner.Value();
+        line.value = text.substr(static_cast<std::size_t>(value.begin),
+                                 static_cast<std::size_t>(value.length));
+    }
+    return line;
+}
+
 } // namespace
 
-Line ParseLine(std::string_view text) noexcept
+BasicLine<char> ParseLine(std::string_view text)
 {
-    const std::string_view trimmed = Trim(text);
-    if (trimmed.empty())
-        return {LineKind::Blank, {}, {}};
-    if (trimmed.front() == ';')
-        return {LineKind::Comment, {}, {}};
-    if (trimmed.front() == '[') {
-        const auto close = trimmed.find(']', 1);
-        if (close != std::string_view::npos)
-            return {LineKind::Section, Trim(trimmed.substr(1, close - 1)), {}};
-    }
-    const auto equals = trimmed.find('=');
-    if (equals == std::string_view::npos)
-        return {LineKind::Text, {}, {}};
-    return {LineKind::Entry, Trim(trimmed.substr(0, equals)),
-            Unquote(Trim(trimmed.substr(equals + 1)))};
+    return ParseWholeLine(text);
+}
+
+BasicLine<char16_t> ParseLine(std::u16string_view text)
+{
+    return ParseWholeLine(text);
 }
 
 bool NamesEqual(std::string_view a, std::string_view b) noexcept
+{
+    return AsciiEqualIgnoringCase(a, b);
+}
+
+bool NamesEqual(std::u16string_view a, std::u16string_view b) noexcept
 {
     return AsciiEqualIgnoringCase(a, b);
 }

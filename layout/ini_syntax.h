@@ -12,28 +12,34 @@
 //   matching pair of quotes ('' or "") around it removed. Nothing after a
 //   value is a comment.
 // - Any other line is ordinary text that belongs to no key.
-// - Every other byte, NUL and bytes above 127 included, is an ordinary character.
+// - Every other character, NUL and everything outside ASCII included, is an
+//   ordinary character. A character is a byte, or in a UTF-16 file a code
+//   unit (file_encoding.h); a surrogate without its partner is one too.
+//
+// ini_line_scanner.h applies these rules as a line arrives; a reader keeps of
+// a line only what they need.
+
+#include "layout/ini_line_scanner.h"
 
 #include <string_view>
 
 namespace layout::ini {
 
-// Skipped at the very start of a file, and kept there when the file is rewritten.
-inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-enum class LineKind { Blank, Comment, Section, Entry, Text };
-
-struct Line {
+template <class Unit>
+struct BasicLine {
     LineKind kind = LineKind::Blank;
-    std::string_view name;  // the section name of a header, the key of an entry
-    std::string_view value; // the value of an entry, trimmed and unquoted
+    std::basic_string_view<Unit> name;  // the section name of a header, the key of an entry
+    std::basic_string_view<Unit> value; // the value of an entry, trimmed and unquoted
 };
+using Line = BasicLine<char>;
 
 // `text` is one line without its line break; the views point into it.
-Line ParseLine(std::string_view text) noexcept;
+BasicLine<char> ParseLine(std::string_view text);
+BasicLine<char16_t> ParseLine(std::u16string_view text);
 
 // Section and key names match without regard to ASCII letter case.
 bool NamesEqual(std::string_view a, std::string_view b) noexcept;
+bool NamesEqual(std::u16string_view a, std::u16string_view b) noexcept;
 
 // Names that a write can store so that a read finds them again: not empty, no
 // line break, no blank at either end, and no character that would make the
