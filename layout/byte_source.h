@@ -32,7 +32,7 @@ public:
 
     std::size_t Read(char *into, std::size_t capacity) noexcept override
     {
-        const std::size_t size = std::min({capacity, largestPiece_, rest_.size()});
+        const std::size_t size = std::min(std::min(capacity, largestPiece_), rest_.size());
         if (size > 0)
             std::memcpy(into, rest_.data(), size);
         rest_.remove_prefix(size);

@@ -67,14 +67,18 @@ UnitEdit<Unit> PlanInText(View<Unit> content, View<Unit> section, View<Unit> key
 {
     bool inSection = false;
     std::size_t insertAt = View<Unit>::npos;
+    LineParser<Unit> parser;
+    // Outside the section only headers matter.
+    parser.SetEntriesWanted(false);
     for (std::size_t begin = 0; begin < content.size();) {
         const LineSpan span = LineAt(content, begin);
         begin = span.end;
-        const BasicLine<Unit> line = ParseLine(content.substr(span.begin, span.textEnd - span.begin));
+        const Line<Unit> line = parser.Parse(content.substr(span.begin, span.textEnd - span.begin));
         if (line.kind == LineKind::Section) {
             if (inSection)
                 break;
             inSection = NamesEqual(line.name, section);
+            parser.SetEntriesWanted(inSection);
             if (inSection)
                 insertAt = span.end;
             continue;

@@ -3,9 +3,9 @@
 // runs of any length. Of a line it keeps only its kind, where its name and its
 // value lie, and the first few units of each, so that a line costs the same
 // small amount of memory whatever its length: reading a file never needs more
-// than a fixed buffer. The same scanner reads a whole line in memory
-// (ParseLine), so reading from a file and editing a file's text in memory
-// follow one set of rules.
+// than a fixed buffer. The same scanner reads whole lines in memory
+// (LineParser in ini_syntax.h), so reading from a file and editing a file's
+// text in memory follow one set of rules.
 //
 // Unit is char (a file of bytes) or char16_t (a UTF-16 file); every character
 // that the rules look at is ASCII.
@@ -46,25 +46,29 @@ public:
     // `run` continues the stretch; `at` is where the run starts in the line.
     void Take(View run, std::uint64_t at)
     {
+        const Unit *first = run.data();
+        const Unit *const end = first + run.size();
         if (!started_) {
-            const auto firstNonBlank = std::find_if_not(run.begin(), run.end(), IsBlank<Unit>);
-            if (firstNonBlank == run.end())
+            while (first != end && IsBlank(*first))
+                ++first;
+            if (first == end)
                 return;
-            const auto skipped = static_cast<std::size_t>(firstNonBlank - run.begin());
             started_ = true;
-            begin_ = at + skipped;
-            first_ = *firstNonBlank;
-            run.remove_prefix(skipped);
+            begin_ = at + static_cast<std::uint64_t>(first - run.data());
+            first_ = *first;
         }
+        const auto size = static_cast<std::size_t>(end - first);
         if (taken_ < keep_)
-            head_.append(run.substr(0, static_cast<std::size_t>(keep_ - taken_)));
+            head_.append(first, static_cast<std::size_t>(std::min<std::uint64_t>(size, keep_ - taken_)));
         // From the end: a long run without trailing blanks costs one step.
-        const auto lastNonBlank = std::find_if_not(run.rbegin(), run.rend(), IsBlank<Unit>);
-        if (lastNonBlank != run.rend()) {
-            length_ = taken_ + static_cast<std::uint64_t>(run.rend() - lastNonBlank);
-            last_ = *lastNonBlank;
+        const Unit *last = end;
+        while (last != first && IsBlank(last[-1]))
+            --last;
+        if (last != first) {
+            length_ = taken_ + static_cast<std::uint64_t>(last - first);
+            last_ = last[-1];
         }
-        taken_ += run.size();
+        taken_ += size;
     }
 
     // Where the text starts in its line (0 when it is empty) and how many
@@ -107,11 +111,17 @@ public:
     using View = std::basic_string_view<Unit>;
 
     // Names keep their first `keepOfNames` units, values their first
-    // `keepOfValues`; ParseLine keeps none and takes views of the line.
+    // `keepOfValues`; LineParser keeps none and takes views of the line.
     LineScanner(std::size_t keepOfNames, std::size_t keepOfValues)
         : header_(keepOfNames), key_(keepOfNames), value_(keepOfValues)
     {
     }
+
+    // Whether the entries of the lines to come matter. Where they do not (a
+    // reader outside the section it seeks), a line that does not start with
+    // "[" is told from that first character and not looked at further: it
+    // ends as Text, whatever it is.
+    void SetEntriesWanted(bool wanted) noexcept { entriesWanted_ = wanted; }
 
     // More of the current line; `run` holds no line break. The first run
     // after EndLine() starts the next line.
@@ -134,6 +144,7 @@ public:
         switch (state_) {
         case State::Start: kind_ = LineKind::Blank; break;
         case State::Comment: kind_ = LineKind::Comment; break;
+        case State::Unwanted: kind_ = LineKind::Text; break;
         case State::Section: kind_ = LineKind::Section; break;
         case State::Key:
         case State::Header: kind_ = LineKind::Text; break;
@@ -161,11 +172,11 @@ public:
     }
 
 private:
-    // Start: blanks so far. Comment, Section: the rest of the line does not
-    // matter. Key: before the first "=". Value: after it. Header: after a
+    // Start: blanks so far. Comment, Section, Unwanted: the rest of the line
+    // does not matter. Key: before the first "=". Value: after it. Header: after a
     // leading "[", before any "]" or "=". HeaderValue: after "[" and "=",
     // before any "]"; without a "]" such a line is an entry after all.
-    enum class State { Start, Comment, Section, Key, Value, Header, HeaderValue };
+    enum class State { Start, Comment, Section, Unwanted, Key, Value, Header, HeaderValue };
 
     void Restart() noexcept
     {
@@ -198,11 +209,12 @@ private:
                 state_ = State::Header;
                 return first + 1;
             }
-            state_ = State::Key;
+            state_ = entriesWanted_ ? State::Key : State::Unwanted;
             return first;
         }
         case State::Comment:
         case State::Section:
+        case State::Unwanted:
             return rest.size();
         case State::Key: {
             const auto equals = rest.find(Unit('='));
@@ -251,6 +263,7 @@ private:
     LineKind kind_ = LineKind::Blank;
     std::uint64_t taken_ = 0; // units of the line before the current run
     bool ended_ = false;
+    bool entriesWanted_ = true;
 };
 
 } // namespace layout::ini

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 namespace layout::ini {
@@ -57,8 +58,7 @@ public:
                 carried_ = -1;
                 at = 1;
             }
-            for (; at + 1 < bytes.size(); at += 2)
-                *unit++ = Utf16LeUnit(bytes[at], bytes[at + 1]);
+            at += DecodeUtf16Le(bytes.substr(at), unit);
             if (at < bytes.size())
                 carried_ = static_cast<unsigned char>(bytes[at]);
             if (!units_.empty())
@@ -71,6 +71,53 @@ private:
     std::u16string units_;
     int carried_ = -1; // the first byte of a unit whose second is still to come
 };
+
+// Where the lines of a chunk of bytes end: memchr for CR and for LF, each
+// looked for again only once passed, so that a chunk is searched once however
+// many lines it holds.
+class ByteLineBreaks {
+public:
+    explicit ByteLineBreaks(std::string_view chunk) noexcept
+        : chunk_(chunk), cr_(chunk.find('\r')), lf_(chunk.find('\n'))
+    {
+    }
+
+    // The first CR or LF at or after `at`, npos when there is none.
+    std::size_t From(std::size_t at) noexcept
+    {
+        if (cr_ != npos && cr_ < at)
+            cr_ = chunk_.find('\r', at);
+        if (lf_ != npos && lf_ < at)
+            lf_ = chunk_.find('\n', at);
+        return std::min(cr_, lf_);
+    }
+
+private:
+    static constexpr std::size_t npos = std::string_view::npos;
+    std::string_view chunk_;
+    std::size_t cr_;
+    std::size_t lf_;
+};
+
+// The same for UTF-16 units, which have no memchr: one pass for both.
+class Utf16LineBreaks {
+public:
+    explicit Utf16LineBreaks(std::u16string_view chunk) noexcept : chunk_(chunk) {}
+
+    std::size_t From(std::size_t at) const noexcept
+    {
+        for (; at < chunk_.size(); ++at)
+            if (chunk_[at] == u'\r' || chunk_[at] == u'\n')
+                return at;
+        return std::u16string_view::npos;
+    }
+
+private:
+    std::u16string_view chunk_;
+};
+
+template <class Unit>
+using LineBreaks = std::conditional_t<std::is_same_v<Unit, char>, ByteLineBreaks, Utf16LineBreaks>;
 
 // The names sought, in the file's code units.
 template <class Unit>
@@ -96,14 +143,15 @@ std::string ToProgramText(std::u16string_view value)
 }
 
 template <class Unit, class Units>
-std::optional<std::string> Search(Units &units, const Sought<Unit> &sought)
+std::optional<std::string> Search(Units &units, const Sought<Unit> &sought, std::size_t valueLength)
 {
     using View = std::basic_string_view<Unit>;
     constexpr auto npos = View::npos;
     // A longer name in the file cannot be the one sought; one more unit of
     // the value than is seen leaves room for an opening quote.
-    LineScanner<Unit> line(std::max(sought.section.size(), sought.key.size()), kMaxValueLength + 1);
+    LineScanner<Unit> line(std::max(sought.section.size(), sought.key.size()), valueLength + 1);
     bool inSection = false;
+    line.SetEntriesWanted(false);
     std::optional<std::string> found;
     // Whether the line just ended settles the search.
     auto settledBy = [&]() -> bool {
@@ -112,26 +160,19 @@ std::optional<std::string> Search(Units &units, const Sought<Unit> &sought)
             if (inSection)
                 return true;
             inSection = Matches<Unit>(line.Name(), sought.section);
+            line.SetEntriesWanted(inSection);
         } else if (inSection && line.Kind() == LineKind::Entry
                    && Matches<Unit>(line.Name(), sought.key)) {
-            found = ToProgramText(line.Value().head.substr(0, kMaxValueLength));
+            found = ToProgramText(line.Value().head.substr(0, valueLength));
             return true;
         }
         return false;
     };
 
     for (View chunk = units.Next(); !chunk.empty(); chunk = units.Next()) {
-        // The next CR and LF at or after `at`, each looked for again only
-        // once passed, so that a chunk is searched once however many lines
-        // it holds.
-        std::size_t cr = chunk.find(Unit('\r'));
-        std::size_t lf = chunk.find(Unit('\n'));
+        LineBreaks<Unit> lineBreaks(chunk);
         for (std::size_t at = 0; at < chunk.size();) {
-            if (cr != npos && cr < at)
-                cr = chunk.find(Unit('\r'), at);
-            if (lf != npos && lf < at)
-                lf = chunk.find(Unit('\n'), at);
-            const std::size_t lineBreak = std::min(cr, lf);
+            const std::size_t lineBreak = lineBreaks.From(at);
             if (lineBreak == npos) {
                 line.Take(chunk.substr(at));
                 break;
@@ -163,7 +204,8 @@ std::size_t ReadUpTo(ByteSource &source, char *into, std::size_t size)
 } // namespace
 
 std::optional<std::string> FindValue(ByteSource &source, std::string_view section,
-                                     std::string_view key, std::size_t chunkSize)
+                                     std::string_view key, std::size_t chunkSize,
+                                     std::size_t valueLength)
 {
     std::array<char, kLongestMark> head{};
     const std::string_view start(head.data(), ReadUpTo(source, head.data(), head.size()));
@@ -177,10 +219,11 @@ std::optional<std::string> FindValue(ByteSource &source, std::string_view sectio
         if (!sectionUnits || !keyUnits)
             return std::nullopt;
         Utf16LeUnits units(chunks);
-        return Search(units, Sought<char16_t>{std::move(*sectionUnits), std::move(*keyUnits)});
+        return Search(units, Sought<char16_t>{std::move(*sectionUnits), std::move(*keyUnits)},
+                      valueLength);
     }
     // The code units of a byte file are its bytes.
-    return Search(chunks, Sought<char>{std::string(section), std::string(key)});
+    return Search(chunks, Sought<char>{std::string(section), std::string(key)}, valueLength);
 }
 
 } // namespace layout::ini

@@ -24,8 +24,11 @@ inline constexpr std::size_t kReadChunkSize = 64 * 1024;
 // characters are stored; a UTF-16 value is converted). Nothing when that
 // section holds no such entry, or when the file holds no such section. Only
 // the first entry of the key counts. Reads only as far as it has to.
+//
+// The tests and the fuzz targets choose other chunk sizes, and a shorter
+// `valueLength` to reach the cut with short inputs.
 std::optional<std::string> FindValue(ByteSource &source, std::string_view section,
-                                     std::string_view key,
-                                     std::size_t chunkSize = kReadChunkSize);
+                                     std::string_view key, std::size_t chunkSize = kReadChunkSize,
+                                     std::size_t valueLength = kMaxValueLength);
 
 } // namespace layout::ini

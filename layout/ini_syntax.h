@@ -26,16 +26,43 @@
 namespace layout::ini {
 
 template <class Unit>
-struct BasicLine {
+struct Line {
     LineKind kind = LineKind::Blank;
     std::basic_string_view<Unit> name;  // the section name of a header, the key of an entry
     std::basic_string_view<Unit> value; // the value of an entry, trimmed and unquoted
 };
-using Line = BasicLine<char>;
 
-// `text` is one line without its line break; the views point into it.
-BasicLine<char> ParseLine(std::string_view text);
-BasicLine<char16_t> ParseLine(std::u16string_view text);
+// Reads whole lines in memory, one after the other, with one scanner that
+// keeps nothing and gives views of the line.
+template <class Unit>
+class LineParser {
+public:
+    // As LineScanner::SetEntriesWanted: where entries do not matter, a line
+    // that does not start with "[" is Text.
+    void SetEntriesWanted(bool wanted) noexcept { scanner_.SetEntriesWanted(wanted); }
+
+    // `text` is one line without its line break; the views point into it.
+    Line<Unit> Parse(std::basic_string_view<Unit> text)
+    {
+        scanner_.Take(text);
+        scanner_.EndLine();
+        Line<Unit> line{scanner_.Kind(), {}, {}};
+        if (line.kind == LineKind::Section || line.kind == LineKind::Entry) {
+            const TrimmedText<Unit> &name = scanner_.Name();
+            line.name = text.substr(static_cast<std::size_t>(name.Begin()),
+                                    static_cast<std::size_t>(name.Length()));
+        }
+        if (line.kind == LineKind::Entry) {
+            const ValueText<Unit> value = scanner_.Value();
+            line.value = text.substr(static_cast<std::size_t>(value.begin),
+                                     static_cast<std::size_t>(value.length));
+        }
+        return line;
+    }
+
+private:
+    LineScanner<Unit> scanner_{0, 0};
+};
 
 // Section and key names match without regard to ASCII letter case.
 bool NamesEqual(std::string_view a, std::string_view b) noexcept;

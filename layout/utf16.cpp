@@ -1,6 +1,8 @@
 #include "layout/utf16.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace layout {
 
@@ -109,11 +111,23 @@ std::string Utf16ToUtf8(std::u16string_view units)
     return out;
 }
 
+std::size_t DecodeUtf16Le(std::string_view bytes, char16_t *units) noexcept
+{
+    const std::size_t count = bytes.size() / 2;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count > 0)
+            std::memcpy(units, bytes.data(), 2 * count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            units[i] = Utf16LeUnit(bytes[2 * i], bytes[2 * i + 1]);
+    }
+    return 2 * count;
+}
+
 std::u16string DecodeUtf16Le(std::string_view bytes)
 {
     std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = Utf16LeUnit(bytes[2 * i], bytes[2 * i + 1]);
+    DecodeUtf16Le(bytes, units.data());
     return units;
 }
 

@@ -2,6 +2,7 @@
 // UTF-16 code units: converting names to and from the program's UTF-8 text,
 // and the little-endian bytes of a UTF-16LE file.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ constexpr char16_t Utf16LeUnit(char low, char high) noexcept
 // The code units of little-endian bytes: one per two bytes, an odd last byte
 // left out.
 std::u16string DecodeUtf16Le(std::string_view bytes);
+// The same into `units`, which has room for bytes.size() / 2 of them; says how
+// many bytes it decoded.
+std::size_t DecodeUtf16Le(std::string_view bytes, char16_t *units) noexcept;
 
 void AppendUtf16Le(std::string &bytes, std::u16string_view units);
 
