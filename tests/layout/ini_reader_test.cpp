@@ -173,6 +173,9 @@ TEST(IniReader, AVeryLongLineTakesTheMemoryOfAChunk)
         {"a long quoted value", "[PC]\r\nLeft=\"", '5', "\"", std::string(kMaxValueLength, '5')},
         {"a long line before the key", "[PC]\r\nJunk=", 'j', "\r\nLeft=3\r\n", "3"},
         {"a long header", "[", 'P', "]\r\n[PC]\r\nLeft=4", "4"},
+        // Every two filler bytes are the unit U+3131, three bytes in UTF-8.
+        {"a long value in UTF-16", layout_test::Utf16FileOfBytes("[PC]\r\nLeft="), '\x31',
+         layout_test::Utf16FileOfBytes("\r\n").substr(2), Repeat("\xE3\x84\xB1", kMaxValueLength)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
