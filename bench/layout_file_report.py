@@ -15,6 +15,8 @@ import os
 import statistics
 import sys
 
+from report import Table
+
 PEAK_GOAL = 1.1  # peak memory with the large file against the small one
 READ_GOAL = 2.0  # a read of the large file against wc -l on it
 
@@ -52,12 +54,12 @@ def main():
     def median(version, size, key):
         return statistics.median(programs[f"{version}-{size}"][key])
 
-    rows = []
+    table = Table(("what", *versions, "goal"))
 
     def row(what, values, goal=""):
-        rows.append((what, *values, goal))
+        table.rows.append((what, *values, goal))
 
-    rows.append(f"Start-up, median of {startup['runs']} starts each, taking turns")
+    table.section(f"Start-up, median of {startup['runs']} starts each, taking turns")
     for size, label in (("small", "small file"), ("large", "400 MiB one-line file")):
         row(f"peak RSS when painted, {label}", [mib(median(v, size, "peak_rss_kb")) for v in versions])
     ratios = [median(v, "large", "peak_rss_kb") / median(v, "small", "peak_rss_kb") for v in versions]
@@ -67,7 +69,7 @@ def main():
         row(f"processor time by then, {label}", [seconds(median(v, size, "cpu_ms")) for v in versions])
 
     rounds = len(reads[versions[-1]]["left_ms"])
-    rows.append(f"Reads of the 400 MiB file, median of {rounds} rounds, taking turns with wc -l")
+    table.section(f"Reads of the 400 MiB file, median of {rounds} rounds, taking turns with wc -l")
     row("wc -l", [seconds(statistics.median(reads[v]["wc_ms"])) for v in versions])
     for key, label in (("left_ms", "read of Left (the long line)"), ("top_ms", "read of Top (after it)")):
         row(label, [seconds(statistics.median(reads[v][key])) for v in versions])
@@ -75,19 +77,7 @@ def main():
         row(f"{label} against wc -l", [f"{r:.2f}" for r in ratios], verdict(ratios[-1], READ_GOAL))
     row("peak RSS of the reading process", [mib(max(reads[v]["peak"])) for v in versions])
 
-    header = ("what", *versions, "goal")
-    cells = [r for r in rows if isinstance(r, tuple)]
-    widths = [max(len(c[i]) for c in cells + [header]) for i in range(len(header))]
-    if markdown:
-        print("| " + " | ".join(header) + " |")
-        print("|" + "|".join("---" for _ in header) + "|")
-    for r in rows:
-        if isinstance(r, str):
-            print(f"| **{r}** |" + " |" * (len(header) - 1) if markdown else f"\n{r}")
-        elif markdown:
-            print("| " + " | ".join(r) + " |")
-        else:
-            print("  " + "  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+    table.print(markdown)
     load = ", ".join(f"{x:.2f}" for x in os.getloadavg())
     print(f"\n({os.cpu_count()} processors; load average {load} when the report was printed)")
 
