@@ -50,6 +50,7 @@ ProcessStats ReadProcessStats(pid_t pid)
     ProcessStats stats;
     stats.cpuMs = CpuMs(folder);
     stats.rssKb = FieldKb(folder + "status", "VmRSS:");
+    stats.peakRssKb = FieldKb(folder + "status", "VmHWM:");
     stats.pssKb = FieldKb(folder + "smaps_rollup", "Pss:");
     const long clean = FieldKb(folder + "smaps_rollup", "Private_Clean:");
     const long dirty = FieldKb(folder + "smaps_rollup", "Private_Dirty:");

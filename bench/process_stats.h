@@ -5,6 +5,7 @@
 
 struct ProcessStats {
     long rssKb = -1;     // resident set: every page mapped in, shared ones whole
+    long peakRssKb = -1; // the largest resident set the process has had so far
     long pssKb = -1;     // proportional set: shared pages split among their users
     long privateKb = -1; // pages no other process maps
     double cpuMs = -1;   // time on a processor, all threads together

@@ -49,7 +49,8 @@ def ms(value):
 
 
 class Table:
-    def __init__(self):
+    def __init__(self, header=HEADER):
+        self.header = header
         self.rows = []
 
     def section(self, title):
@@ -59,14 +60,15 @@ class Table:
         self.rows.append((what, wall, cpu, against, ratio, goal))
 
     def print(self, markdown):
+        header = self.header
         cells = [r for r in self.rows if isinstance(r, tuple)]
-        widths = [max(len(c[i]) for c in cells + [HEADER]) for i in range(len(HEADER))]
+        widths = [max(len(c[i]) for c in cells + [header]) for i in range(len(header))]
         if markdown:
-            print("| " + " | ".join(HEADER) + " |")
-            print("|" + "|".join("---" for _ in HEADER) + "|")
+            print("| " + " | ".join(header) + " |")
+            print("|" + "|".join("---" for _ in header) + "|")
         for r in self.rows:
             if isinstance(r, str):
-                print(f"| **{r}** |" + " |" * (len(HEADER) - 1) if markdown else f"\n{r}")
+                print(f"| **{r}** |" + " |" * (len(header) - 1) if markdown else f"\n{r}")
             elif markdown:
                 print("| " + " | ".join(r) + " |")
             else:

@@ -7,6 +7,8 @@
 //
 //   startup_probe RUNS NAME=PROGRAM [NAME=PROGRAM...]
 //
+// Each start may take 20 seconds, or STARTUP_TIMEOUT seconds.
+//
 // Prints every measurement as JSON on standard output.
 
 #include "painted_window.h"
@@ -29,7 +31,13 @@ namespace {
 
 using Clock = PaintedWindowWatch::Clock;
 
-constexpr auto kRunTimeout = std::chrono::seconds(20);
+// How long a start may take; STARTUP_TIMEOUT (seconds) gives more to a
+// program that is known to be slow.
+std::chrono::seconds RunTimeout()
+{
+    const char *seconds = std::getenv("STARTUP_TIMEOUT");
+    return std::chrono::seconds(seconds && std::atoi(seconds) > 0 ? std::atoi(seconds) : 20);
+}
 
 struct Program {
     std::string name;
@@ -38,6 +46,7 @@ struct Program {
     std::vector<double> mappedMs;
     std::vector<double> cpuMs;
     std::vector<long> rssKb;
+    std::vector<long> peakRssKb;
     std::vector<long> pssKb;
     std::vector<long> privateKb;
 };
@@ -94,7 +103,7 @@ bool Measure(Display *display, Program &program, bool record)
     PaintedWindowWatch watch(display);
     const Clock::time_point start = Clock::now();
     const pid_t pid = Start(program.path, folder);
-    const Clock::time_point deadline = start + kRunTimeout;
+    const Clock::time_point deadline = start + RunTimeout();
     bool ok = false;
     if (pid > 0) {
         const Window window = watch.WaitForMapped("Form1", pid, deadline);
@@ -108,6 +117,7 @@ bool Measure(Display *display, Program &program, bool record)
                 program.mappedMs.push_back(MsSince(start, mapped));
                 program.cpuMs.push_back(stats.cpuMs);
                 program.rssKb.push_back(stats.rssKb);
+                program.peakRssKb.push_back(stats.peakRssKb);
                 program.pssKb.push_back(stats.pssKb);
                 program.privateKb.push_back(stats.privateKb);
             }
@@ -159,7 +169,7 @@ int main(int argc, char **argv)
             std::cerr << "not NAME=PROGRAM: " << arg << '\n';
             return 2;
         }
-        programs.push_back({arg.substr(0, equals), arg.substr(equals + 1), {}, {}, {}, {}, {}, {}});
+        programs.push_back({arg.substr(0, equals), arg.substr(equals + 1), {}, {}, {}, {}, {}, {}, {}});
     }
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
@@ -172,7 +182,7 @@ int main(int argc, char **argv)
         for (std::size_t k = 0; k < programs.size(); ++k) {
             Program &program = programs[round % 2 ? programs.size() - 1 - k : k];
             if (!Measure(display, program, round > 0)) {
-                std::cerr << program.name << ": no painted Form1 window within " << kRunTimeout.count()
+                std::cerr << program.name << ": no painted Form1 window within " << RunTimeout().count()
                           << " s\n";
                 return 1;
             }
@@ -188,7 +198,7 @@ int main(int argc, char **argv)
         std::cout << (k ? ", " : "") << "\n  {\"name\": " << JsonString(p.name) << ", \"path\": "
                   << JsonString(p.path) << ", \"startup_ms\": " << JsonList(p.startupMs)
                   << ", \"mapped_ms\": " << JsonList(p.mappedMs) << ", \"cpu_ms\": " << JsonList(p.cpuMs)
-                  << ", \"rss_kb\": " << JsonList(p.rssKb)
+                  << ", \"rss_kb\": " << JsonList(p.rssKb) << ", \"peak_rss_kb\": " << JsonList(p.peakRssKb)
                   << ", \"pss_kb\": " << JsonList(p.pssKb) << ", \"private_kb\": " << JsonList(p.privateKb)
                   << '}';
     }

@@ -13,24 +13,27 @@
 //   it.
 // - Every line the program writes ends in CR LF; when it has to follow a last
 //   line that has no line break, a CR LF is put there first.
-// - A byte order mark at the start of the file stays there.
 // - Lines end in CR LF, LF or CR.
+// - The file keeps its encoding and its mark (file_encoding.h): a UTF-16 file
+//   gets its new line in UTF-16LE, and an odd last byte stays last.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace layout::ini {
 
 struct TextEdit {
-    std::size_t offset = 0; // where in the old text the change starts
+    std::size_t offset = 0; // where in the old bytes the change starts
     std::size_t length = 0; // how many old bytes it replaces
     std::string replacement;
 };
 
-// The edit that stores `key`=`value` in `section` of `content`. The names
-// must be storable (ini_syntax.h).
-TextEdit PlanEntryWrite(std::string_view content, std::string_view section,
-                        std::string_view key, std::string_view value);
+// The edit that stores `key`=`value` in `section` of a file whose bytes are
+// `content`. Nothing when the names are not storable (ini_syntax.h), or when
+// the file is UTF-16 and they are not UTF-8, which UTF-16 could not spell.
+std::optional<TextEdit> PlanEntryWrite(std::string_view content, std::string_view section,
+                                       std::string_view key, std::string_view value);
 
 } // namespace layout::ini

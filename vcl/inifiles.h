@@ -3,6 +3,13 @@
 
 #include "layout/ini_file.h"
 #include "vcl/components.h"
+#include "vcl/sysutils.h"
+
+// A write to an INI file failed.
+class EIniFileException : public Exception {
+public:
+    using Exception::Exception;
+};
 
 class TIniFile : public TObject {
 public:
@@ -19,7 +26,8 @@ public:
     // Throws EIniFileException "Unable to write to <file>" on failure.
     void WriteInteger(const String &Section, const String &Ident, int Value)
     {
-        file_.WriteInteger(Section, Ident, Value);
+        if (!file_.WriteInteger(Section, Ident, Value))
+            throw EIniFileException("Unable to write to " + FileName());
     }
 
 private:

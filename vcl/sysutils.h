@@ -2,12 +2,25 @@
 // Text, errors and conversions shared by the whole toolkit layer.
 // Texts are UTF-8 byte strings.
 
-#include "layout/errors.h"
-
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <utility>
 
 using String = std::string;
+
+// The root of the error hierarchy. Every failure that a command reports is an
+// Exception (or derived) carrying a message; the application's error box
+// shows that message.
+class Exception : public std::exception {
+public:
+    explicit Exception(String message) : message_(std::move(message)) {}
+    const String &Message() const noexcept { return message_; }
+    const char *what() const noexcept override { return message_.c_str(); }
+
+private:
+    String message_;
+};
 
 // Errors that nothing shows: the error box stays silent for them.
 class EAbort : public Exception {

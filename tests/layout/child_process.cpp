@@ -74,7 +74,7 @@ ChildProcess::ChildProcess(ChildUser user, std::function<std::string(int reportF
 
 ChildProcess::~ChildProcess()
 {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !reaped_) {
         Kill();
         Wait();
     }
@@ -106,21 +106,32 @@ bool ChildProcess::WaitForSignalByte()
     return got == 1;
 }
 
+bool ChildProcess::HasEnded()
+{
+    if (pid_ <= 0 || reaped_)
+        return true;
+    pid_t got;
+    while ((got = ::waitpid(pid_, &status_, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    reaped_ = got == pid_ || got < 0;
+    return reaped_;
+}
+
 void ChildProcess::Kill()
 {
-    if (pid_ > 0)
+    if (pid_ > 0 && !reaped_)
         ::kill(pid_, SIGKILL);
 }
 
 int ChildProcess::Wait()
 {
-    int status = 0;
-    if (pid_ > 0) {
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    if (pid_ > 0 && !reaped_) {
+        while (::waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
         }
-        pid_ = -1;
     }
-    return status;
+    reaped_ = false;
+    pid_ = -1;
+    return status_;
 }
 
 std::string RunUnprivileged(std::function<std::string()> body)

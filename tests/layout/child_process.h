@@ -34,6 +34,9 @@ public:
     std::string ReadReport();
     // Waits for one byte of report; false when the child ends first.
     bool WaitForSignalByte();
+    // Whether the child has exited, without waiting for it. Its report stays
+    // readable, and Wait() then gives its status at once.
+    bool HasEnded();
     void Kill();
     // The child's status as waitpid gives it.
     int Wait();
@@ -41,6 +44,8 @@ public:
 private:
     pid_t pid_ = -1;
     int reportFd_ = -1;
+    bool reaped_ = false;
+    int status_ = 0;
 };
 
 // Runs `body` as ChildUser::Unprivileged and returns what it reports; fails

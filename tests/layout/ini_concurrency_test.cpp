@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -30,14 +31,15 @@ TEST(IniConcurrency, TwoWritersNeverLeaveATornFile)
 {
     TempFolder folder;
     const std::string path = folder / "roomplan.ini";
-    layout::IniFile(path).WriteInteger("PC", "Left", 0);
+    ASSERT_TRUE(layout::IniFile(path).WriteInteger("PC", "Left", 0));
 
     auto writer = [&](int base) {
         return [&, base](int) {
             layout::IniFile file(path);
             for (int round = 0; round < 150; ++round)
                 for (const char *key : kKeys)
-                    file.WriteInteger("PC", key, base + round);
+                    if (!file.WriteInteger("PC", key, base + round))
+                        return std::string("a write failed");
             return std::string("done");
         };
     };
@@ -45,16 +47,23 @@ TEST(IniConcurrency, TwoWritersNeverLeaveATornFile)
     ChildProcess second(ChildUser::Same, writer(-100000));
     ASSERT_TRUE(first.Started() && second.Started());
 
-    int looks = 0;
+    // Look at the file for as long as either writer is at work, and note how
+    // many different versions of it went by, so that a reader that somehow
+    // missed the writes shows.
     std::string torn;
-    for (; looks < 400 && torn.empty(); ++looks) {
+    std::set<std::string> versions;
+    for (bool writing = true; writing && torn.empty();) {
+        writing = !(first.HasEnded() && second.HasEnded());
         const std::string bytes = layout_test::ReadBytes(path);
         if (!IsWhole(bytes))
             torn = bytes;
+        versions.insert(bytes);
     }
     EXPECT_EQ(first.ReadReport(), "done");
     EXPECT_EQ(second.ReadReport(), "done");
     EXPECT_EQ(torn, "") << "a torn file was seen";
+    EXPECT_GT(versions.size(), 2u)
+        << "the reader saw the file change only " << versions.size() - 1 << " times";
 
     const std::string last = layout_test::ReadBytes(path);
     EXPECT_TRUE(IsWhole(last)) << last;

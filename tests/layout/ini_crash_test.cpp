@@ -46,8 +46,7 @@ TEST(IniCrash, KilledBetweenTemporaryFileAndRenameLeavesTheOldFile)
     ChildProcess child(ChildUser::Same, [&](int reportFd) {
         stopReportFd = reportFd;
         layout::internal::SetBeforeRenameHook(&StopBeforeRename);
-        IniFile(path).WriteInteger("PC", "Left", 99);
-        return std::string("not stopped");
+        return std::string(IniFile(path).WriteInteger("PC", "Left", 99) ? "not stopped" : "failed");
     });
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(child.WaitForSignalByte()) << "the write never reached the rename";
@@ -68,7 +67,7 @@ TEST(IniCrash, KilledBetweenTemporaryFileAndRenameLeavesTheOldFile)
     EXPECT_EQ(file.ReadInteger("PC", "Top", 0), 2);
 
     // The stray temporary file does not hinder the next write.
-    file.WriteInteger("PC", "Left", 3);
+    EXPECT_TRUE(file.WriteInteger("PC", "Left", 3));
     EXPECT_EQ(ReadBytes(path), "[PC]\r\nLeft=3\r\nTop=2\r\n; kept\n");
 }
 

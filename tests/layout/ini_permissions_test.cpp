@@ -1,7 +1,6 @@
 // Writes that the file system refuses. Root ignores permissions, so each case
 // writes from a child process that has become an unprivileged user.
 
-#include "layout/errors.h"
 #include "layout/ini_file.h"
 
 #include "child_process.h"
@@ -28,17 +27,15 @@ using Names = std::vector<std::string>;
 
 const std::string kOldBytes = "; kept\n[PC]\r\nLeft=123456\r\n[Other]\nX=1\n";
 
-// Writes Left=7, then Top=5, and reports "written" or the error message.
+// Writes Left=7, then Top=5, and reports "written" or which write failed.
 std::string WriteTwoKeys(const std::string &path)
 {
-    try {
-        IniFile file(path);
-        file.WriteInteger("PC", "Left", 7);
-        file.WriteInteger("PC", "Top", 5);
-        return "written";
-    } catch (const EIniFileException &error) {
-        return error.Message();
-    }
+    IniFile file(path);
+    if (!file.WriteInteger("PC", "Left", 7))
+        return "Left not written";
+    if (!file.WriteInteger("PC", "Top", 5))
+        return "Top not written";
+    return "written";
 }
 
 class IniPermissions : public ::testing::Test {
@@ -55,7 +52,7 @@ TEST_F(IniPermissions, ReadOnlyFileIsNotWritten)
     WriteBytes(path_, kOldBytes);
     SetMode(path_, 0444);
 
-    EXPECT_EQ(RunUnprivileged([&] { return WriteTwoKeys(path_); }), "Unable to write to " + path_);
+    EXPECT_EQ(RunUnprivileged([&] { return WriteTwoKeys(path_); }), "Left not written");
 
     EXPECT_EQ(ReadBytes(path_), kOldBytes);
     EXPECT_EQ(ModeOf(path_), 0444u);
@@ -76,7 +73,7 @@ TEST_F(IniPermissions, NoNewFileInAReadOnlyFolder)
 {
     SetMode(folder_, 0555);
 
-    EXPECT_EQ(RunUnprivileged([&] { return WriteTwoKeys(path_); }), "Unable to write to " + path_);
+    EXPECT_EQ(RunUnprivileged([&] { return WriteTwoKeys(path_); }), "Left not written");
 
     EXPECT_EQ(NamesIn(folder_), Names{});
 }
@@ -116,7 +113,7 @@ TEST_F(IniPermissions, UnreadableFileIsNotWritten)
     WriteBytes(path_, kOldBytes);
     SetMode(path_, 0222);
 
-    EXPECT_EQ(RunUnprivileged([&] { return WriteTwoKeys(path_); }), "Unable to write to " + path_);
+    EXPECT_EQ(RunUnprivileged([&] { return WriteTwoKeys(path_); }), "Left not written");
 
     SetMode(path_, 0644);
     EXPECT_EQ(ReadBytes(path_), kOldBytes);

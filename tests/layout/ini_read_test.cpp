@@ -1,12 +1,18 @@
 #include "layout/ini_file.h"
 
+#include "largest_allocation.h"
+#include "read_in_pieces.h"
 #include "temp_folder.h"
+#include "utf16_files.h"
+
+#include "layout/integer_text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,8 +32,29 @@ struct ReadCase {
 
 class IniRead : public ::testing::Test {
 protected:
+    // Reads `content` from a file, and checks on the way that the reader
+    // finds the same in the same bytes read from memory in pieces of every
+    // size that matters, and, unless the content starts with a UTF-8 mark, in
+    // the same characters stored as UTF-16.
     std::int32_t ReadFrom(const std::string &content, std::string_view section = "PC",
                           std::string_view key = "Left")
+    {
+        const std::int32_t fromFile = ReadFileOf(content, section, key);
+        const auto text = layout_test::FindValueAtOnce(content, section, key);
+        EXPECT_EQ(fromFile, layout::ParseInteger(text.value_or("")).value_or(kDefault))
+            << "the file read and the read from memory differ; from memory: "
+            << layout_test::Describe(text);
+        layout_test::ExpectSameValueInPieces(content, section, key, text);
+        if (!content.starts_with("\xEF\xBB\xBF")) {
+            SCOPED_TRACE("as UTF-16");
+            const std::string utf16 = layout_test::Utf16FileOfBytes(content);
+            EXPECT_EQ(ReadFileOf(utf16, section, key), fromFile);
+            layout_test::ExpectSameValueInPieces(utf16, section, key, text);
+        }
+        return fromFile;
+    }
+
+    std::int32_t ReadFileOf(const std::string &content, std::string_view section, std::string_view key)
     {
         WriteBytes(path_, content);
         return IniFile(path_).ReadInteger(section, key, kDefault);
@@ -188,6 +215,18 @@ TEST_F(IniRead, SurvivesBinaryJunkAndHugeLines)
     EXPECT_EQ(ReadFrom(binary + "\n[PC]\nLeft=9\n" + binary, "PC", "Left"), 9);
 }
 
+TEST_F(IniRead, ALongLineTakesNoMoreMemoryThanAShortOne)
+{
+    // One value line of 32 MiB, like the one that made start-up hold all of
+    // it; the read needs its buffer and a few small copies.
+    WriteBytes(path_, "[PC]\r\nLeft=" + std::string(32u << 20, '0') + "7 \r\nTop=\"5\"\r\n");
+    const layout_test::LargestAllocation largest;
+    IniFile file(path_);
+    EXPECT_EQ(file.ReadInteger("PC", "Left", kDefault), 0) << "the first 2047 zeros";
+    EXPECT_EQ(file.ReadInteger("PC", "Top", kDefault), 5);
+    EXPECT_LE(largest.Bytes(), 256u << 10);
+}
+
 TEST_F(IniRead, WhatIsNotAFileGivesTheDefault)
 {
     EXPECT_EQ(IniFile(folder_.Path()).ReadInteger("PC", "Left", 3), 3);
@@ -195,6 +234,9 @@ TEST_F(IniRead, WhatIsNotAFileGivesTheDefault)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // A pipe that nobody writes to must neither block the read nor be read.
     EXPECT_EQ(IniFile(fifo).ReadInteger("PC", "Left", 3), 3);
+    // Nor may a device that never ends, behind a link in the file's place.
+    ASSERT_EQ(::symlink("/dev/zero", path_.c_str()), 0);
+    EXPECT_EQ(IniFile(path_).ReadInteger("PC", "Left", 3), 3);
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "layout/errors.h"
 #include "layout/ini_file.h"
 
 #include "temp_folder.h"
@@ -31,12 +30,7 @@ class IniWrite : public ::testing::Test {
 protected:
     void ExpectWriteFails(IniFile &file, std::string_view section, std::string_view key)
     {
-        try {
-            file.WriteInteger(section, key, 1);
-            ADD_FAILURE() << "the write succeeded";
-        } catch (const EIniFileException &error) {
-            EXPECT_EQ(error.Message(), "Unable to write to " + file.FileName());
-        }
+        EXPECT_FALSE(file.WriteInteger(section, key, 1)) << "the write succeeded";
     }
 
     TempFolder folder_;
@@ -45,7 +39,7 @@ protected:
 
 TEST_F(IniWrite, FirstWriteCreatesExactlySectionAndKey)
 {
-    IniFile(path_).WriteInteger("PC", "Left", 0);
+    ASSERT_TRUE(IniFile(path_).WriteInteger("PC", "Left", 0));
     EXPECT_EQ(ReadBytes(path_), "[PC]\r\nLeft=0\r\n");
     EXPECT_EQ(NamesIn(folder_.Path()), Names{"plan.ini"}) << "no temporary file stays behind";
 }
@@ -56,7 +50,7 @@ TEST_F(IniWrite, SaveOfEightKeysAndLaterSavesKeepTheLines)
         IniFile file(path_);
         std::int32_t value = 1;
         for (const char *key : kKeysInSaveOrder)
-            file.WriteInteger("PC", key, value++);
+            ASSERT_TRUE(file.WriteInteger("PC", key, value++)) << key;
     }
     EXPECT_EQ(ReadBytes(path_), "[PC]\r\nLeft=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\n"
                                 "OffsetX=5\r\nOffsetY=6\r\nOldLeft=7\r\nOldTop=8\r\n");
@@ -69,7 +63,7 @@ TEST_F(IniWrite, SaveOfEightKeysAndLaterSavesKeepTheLines)
         IniFile file(path_);
         std::int32_t value = -10;
         for (const char *key : kKeysInSaveOrder)
-            file.WriteInteger("PC", key, value--);
+            ASSERT_TRUE(file.WriteInteger("PC", key, value--)) << key;
     }
     EXPECT_EQ(ReadBytes(path_), "; room 12\n[PC]\r\nLeft=-10\r\nTop=-11\r\nwidth=-12\r\nHeight=-13\r\n"
                                 "Mine=x\nOffsetX=-14\r\nOffsetY=-15\r\nOldLeft=-16\r\nOldTop=-17\r\n"
@@ -142,7 +136,7 @@ TEST_F(IniWrite, PutsTheLineWhereItBelongs)
         SCOPED_TRACE(c.what);
         WriteBytes(path_, c.before);
         IniFile file(path_);
-        file.WriteInteger(c.section, c.key, c.value);
+        EXPECT_TRUE(file.WriteInteger(c.section, c.key, c.value));
         EXPECT_EQ(ReadBytes(path_), c.after);
         EXPECT_EQ(file.ReadInteger(c.section, c.key, 12345), c.value) << "the value reads back";
     }
@@ -177,7 +171,7 @@ TEST_F(IniWrite, JumbledFilesKeepEverythingElse)
         for (const char *key : otherKeys)
             otherValues.push_back(file.ReadInteger("PC", key, -1));
 
-        file.WriteInteger("PC", "Left", 4242);
+        EXPECT_TRUE(file.WriteInteger("PC", "Left", 4242));
 
         EXPECT_EQ(file.ReadInteger("PC", "Left", -1), 4242);
         for (std::size_t i = 0; i < std::size(otherKeys); ++i)
@@ -209,7 +203,7 @@ TEST_F(IniWrite, AMegabyteFileIsRewrittenWhole)
     const std::string big = "[Big]\r\nX=" + std::string(3 << 20, 'x') + "\n" + std::string(1 << 20, '\0')
         + "\r\n[PC]\r\nLeft=1\r\n" + std::string(1 << 20, ';') + "\r\n";
     WriteBytes(path_, big);
-    IniFile(path_).WriteInteger("PC", "Left", 2);
+    EXPECT_TRUE(IniFile(path_).WriteInteger("PC", "Left", 2));
     std::string expected = big;
     expected.replace(expected.find("Left=1"), 6, "Left=2");
     EXPECT_EQ(ReadBytes(path_), expected);
@@ -218,12 +212,12 @@ TEST_F(IniWrite, AMegabyteFileIsRewrittenWhole)
 TEST_F(IniWrite, KeepsPermissionBitsAndGivesNewFilesTheUmask)
 {
     const mode_t oldMask = ::umask(027);
-    IniFile(path_).WriteInteger("PC", "Left", 1);
+    EXPECT_TRUE(IniFile(path_).WriteInteger("PC", "Left", 1));
     EXPECT_EQ(ModeOf(path_), 0640u);
     ::umask(oldMask);
 
     layout_test::SetMode(path_, 0604);
-    IniFile(path_).WriteInteger("PC", "Left", 2);
+    EXPECT_TRUE(IniFile(path_).WriteInteger("PC", "Left", 2));
     EXPECT_EQ(ModeOf(path_), 0604u);
     EXPECT_EQ(ReadBytes(path_), "[PC]\r\nLeft=2\r\n");
 }
@@ -233,7 +227,7 @@ TEST_F(IniWrite, WritesThroughASymbolicLink)
     const std::string target = folder_ / "real.ini";
     WriteBytes(target, "[PC]\r\nLeft=1\r\n");
     ASSERT_EQ(::symlink("real.ini", path_.c_str()), 0);
-    IniFile(path_).WriteInteger("PC", "Left", 2);
+    EXPECT_TRUE(IniFile(path_).WriteInteger("PC", "Left", 2));
     struct stat info {};
     ASSERT_EQ(::lstat(path_.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
@@ -273,7 +267,7 @@ TEST_F(IniWrite, RefusesNamesThatWouldNotReadBack)
         ExpectWriteFails(file, section, key);
     }
     EXPECT_EQ(ReadBytes(path_), "[PC]\r\nLeft=1\r\n");
-    IniFile(folder_ / "spaced.ini").WriteInteger("Room Plan", "My Key", 5);
+    EXPECT_TRUE(IniFile(folder_ / "spaced.ini").WriteInteger("Room Plan", "My Key", 5));
     EXPECT_EQ(ReadBytes(folder_ / "spaced.ini"), "[Room Plan]\r\nMy Key=5\r\n");
 }
 
