@@ -95,10 +95,11 @@ std::string TemporaryPath(const std::string &path)
 // here: the new content is already in place.
 void SyncFolderOf(const std::string &path) noexcept
 {
-    std::string folder = ProgramFolder(path);
-    if (folder.empty())
-        folder = ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // The name is chosen, not assigned into the string: GCC 12 at -O3 takes
+    // the assignment of "." for an overlapping copy (-Wrestrict).
+    const std::string folder = ProgramFolder(path);
+    const char *const name = folder.empty() ? "." : folder.c_str();
+    const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);

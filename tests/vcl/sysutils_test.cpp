@@ -52,7 +52,7 @@ TEST(StrToInt, RefusedTextsNameTheTextAsGiven)
 {
     for (const char *text : {"5 ", "", " ", "abc", "2147483648", "-2147483649", "$100000000", "-$10", "1e3", "5.0",
                              "\t5", "+", "-", "$", "$G", "0x", "--5", "+-5", "1,000", " 5x", "\xEF\xBC\x95"}) {
-        const String expected = "'" + String(text) + "' is not a valid integer value";
+        const String expected = String("'") + text + "' is not a valid integer value";
         EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(text); }), expected) << '"' << text << '"';
     }
 }

@@ -187,7 +187,7 @@ TEST_P(AddPositionTest, XIsReadByTheIntegerTextRule)
     }
     Add({"PC", c.typed});
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, "'" + std::string(c.typed) + "' is not a valid integer value.");
+    EXPECT_EQ(boxes_[0].text, std::string("'") + c.typed + "' is not a valid integer value.");
     EXPECT_EQ(prompts_.size(), 2u) << "Y is not asked after a bad X";
     EXPECT_EQ(Form().ComponentCount(), components);
     EXPECT_EQ(Marker("PC"), nullptr) << "the name is free again";
