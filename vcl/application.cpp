@@ -3,6 +3,7 @@
 #include "vcl/accessibility.h"
 #include "vcl/controls.h"
 #include "vcl/forms.h"
+#include "vcl/mouse_capture.h"
 
 #include "layout/ascii.h"
 

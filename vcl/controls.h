@@ -273,29 +273,6 @@ private:
     QWidget *widget_ = nullptr;
 };
 
-// Pointer capture. While a button that was pressed on a drawn control is
-// held, that control receives every move and that button's release,
-// wherever the pointer goes. SetCapture gives the native grab to a window;
-// the events it takes still reach the captured drawn control.
-void SetCapture(HWND Window);
-void ReleaseCapture();
-HWND GetCapture() noexcept;
-TControl *GetCaptureControl() noexcept;
-// Takes the capture away as the window system may: a drawn control that
-// holds it gets a release of the button that it was pressed with.
-void CancelCapture();
-
-// One pointer event as it comes from the window system, in screen
-// coordinates. `receiver` is the windowed control under the pointer (or the
-// one that holds the native grab).
-struct MouseInput {
-    enum Kind { Press, Move, Release } kind;
-    TMouseButton button = mbLeft;
-    TShiftState shift;
-    TPoint screen;
-};
-void DeliverMouse(TWinControl *receiver, const MouseInput &input);
-
 // Geometry for native widgets, which cannot be placed as far out as
 // controls: clamped to a range far beyond any screen.
 QRect NativeRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);

@@ -3,6 +3,7 @@
 #include "vcl/application.h"
 #include "vcl/buttons.h"
 #include "vcl/forms.h"
+#include "vcl/mouse_capture.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
