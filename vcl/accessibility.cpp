@@ -2,7 +2,7 @@
 
 #include "vcl/images.h"
 #include "vcl/labels.h"
-#include "vcl/native_widgets.h"
+#include "vcl/surface_widget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

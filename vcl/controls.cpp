@@ -3,7 +3,7 @@
 #include "vcl/accessibility.h"
 #include "vcl/control_grid.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/native_widgets.h"
+#include "vcl/surface_widget.h"
 
 #include <QPainter>
 #include <QRect>

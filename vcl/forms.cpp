@@ -1,7 +1,8 @@
 #include "vcl/forms.h"
 
 #include "vcl/application.h"
-#include "vcl/native_widgets.h"
+#include "vcl/form_window.h"
+#include "vcl/window_frame.h"
 
 #include <QWindow>
 
@@ -80,7 +81,7 @@ void TForm::BoundsChanged()
 void TForm::ApplyNativeGeometry()
 {
     FormWindow *window = Window();
-    const QMargins frame = frameKnown_ ? window->frameMargins() : QMargins();
+    const QMargins frame = frameKnown_ ? FrameMargins(window) : QMargins();
     applyingGeometry_ = true;
     window->move(Left(), Top());
     window->resize(std::max(1, Width() - frame.left() - frame.right()),
@@ -125,7 +126,7 @@ void TForm::NativeWindowChanged()
     if (applyingGeometry_)
         return;
     FormWindow *window = Window();
-    if (!frameKnown_ && window->isVisible() && window->frameMargins() != QMargins()) {
+    if (!frameKnown_ && window->isVisible() && FrameMargins(window) != QMargins()) {
         // The window manager has put its frame around the window: the
         // designed outer size can now be met.
         frameKnown_ = true;

@@ -1,6 +1,6 @@
 #include "vcl/panels.h"
 
-#include "vcl/native_widgets.h"
+#include "vcl/surface_widget.h"
 
 #include <QPainter>
 

@@ -1,15 +1,10 @@
-#include "vcl/native_widgets.h"
+#include "vcl/surface_widget.h"
 
 #include "vcl/application.h"
-#include "vcl/buttons.h"
-#include "vcl/forms.h"
 #include "vcl/mouse_capture.h"
 
-#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QWindow>
 
 #include <cmath>
 #include <optional>
@@ -64,8 +59,6 @@ void Deliver(TWinControl *control, QMouseEvent *event, MouseInput::Kind kind,
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------
 
 SurfaceWidget::SurfaceWidget(TWinControl *control, QWidget *parent) : QWidget(parent), control_(control)
 {
@@ -140,84 +133,4 @@ void SurfaceWidget::mouseDoubleClickEvent(QMouseEvent *event)
     // Qt turns the second press of a double-click into this event; it
     // reaches the control as a press, like the first.
     Deliver(control_, event, MouseInput::Press, ssDouble);
-}
-
-// ---------------------------------------------------------------------------
-
-ButtonWidget::ButtonWidget(TButton *control) : control_(control)
-{
-    setAutoDefault(false);
-    setFocusPolicy(Qt::StrongFocus);
-    connect(this, &QPushButton::clicked, this, [this] { GuardEvent([&] { control_->Click(); }); });
-}
-
-// ---------------------------------------------------------------------------
-
-FormWindow::FormWindow(TForm *form)
-    : form_(form),
-      surface_(new SurfaceWidget(form, this)),
-      horizontal_(new QScrollBar(Qt::Horizontal, this)),
-      vertical_(new QScrollBar(Qt::Vertical, this))
-{
-    horizontal_->setFocusPolicy(Qt::NoFocus);
-    vertical_->setFocusPolicy(Qt::NoFocus);
-    horizontal_->hide();
-    vertical_->hide();
-    connect(horizontal_, &QScrollBar::valueChanged, this,
-            [this](int value) { GuardEvent([&] { form_->ScrollTo(value, vertical_->value()); }); });
-    connect(vertical_, &QScrollBar::valueChanged, this,
-            [this](int value) { GuardEvent([&] { form_->ScrollTo(horizontal_->value(), value); }); });
-}
-
-int FormWindow::scrollBarExtent() const
-{
-    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-}
-
-void FormWindow::arrange(bool horizontalShown, bool verticalShown)
-{
-    horizontalShown_ = horizontalShown;
-    verticalShown_ = verticalShown;
-    const int bar = scrollBarExtent();
-    const int w = std::max(0, width() - (verticalShown ? bar : 0));
-    const int h = std::max(0, height() - (horizontalShown ? bar : 0));
-    surface_->setGeometry(0, 0, w, h);
-    horizontal_->setGeometry(0, h, w, bar);
-    vertical_->setGeometry(w, 0, bar, h);
-    horizontal_->setVisible(horizontalShown);
-    vertical_->setVisible(verticalShown);
-}
-
-QMargins FormWindow::frameMargins() const
-{
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
-}
-
-bool FormWindow::event(QEvent *event)
-{
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
-        GuardEvent([&] { form_->NativeWindowChanged(); });
-    return result;
-}
-
-void FormWindow::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    GuardEvent([&] { form_->Close(); });
-}
-
-void FormWindow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    GuardEvent([&] { form_->NativeWindowChanged(); });
-}
-
-void FormWindow::moveEvent(QMoveEvent *event)
-{
-    QWidget::moveEvent(event);
-    GuardEvent([&] { form_->NativeWindowChanged(); });
 }
