@@ -3,7 +3,7 @@
 #include "vcl/accessibility.h"
 #include "vcl/control_grid.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/surface_widget.h"
+#include "vcl/client_surface.h"
 
 #include <QPainter>
 #include <QRect>
@@ -288,6 +288,7 @@ TWinControl::~TWinControl()
     while (!controls_.empty())
         delete controls_.back();
     ForgetCaptureOf(this);
+    surface_ = nullptr;
     delete widget_;
     widget_ = nullptr;
 }
@@ -456,8 +457,8 @@ void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int6
     const QRect area = NativeRect(X, Y, W, H).intersected(client->rect());
     if (area.isEmpty())
         return;
-    if (auto *surface = dynamic_cast<SurfaceWidget *>(client))
-        surface->invalidate(area);
+    if (surface_)
+        surface_->Invalidate(area);
     else
         client->update(area);
 }
@@ -490,11 +491,10 @@ void TWinControl::InvalidateChild(TControl &child)
 
 void TWinControl::TakePendingRedraws()
 {
-    auto *surface = widget_ ? dynamic_cast<SurfaceWidget *>(ClientWidget()) : nullptr;
     for (TControl *child : pendingRedraws_) {
         child->redrawPending_ = false;
-        if (surface && child->Visible() && !child->PaintsNothing())
-            surface->markStale(NativeRect(child->Left(), child->Top(), child->Width(), child->Height()));
+        if (surface_ && child->Visible() && !child->PaintsNothing())
+            surface_->MarkStale(NativeRect(child->Left(), child->Top(), child->Width(), child->Height()));
     }
     pendingRedraws_.clear();
 }
@@ -503,8 +503,8 @@ void TWinControl::InvalidateClient()
 {
     if (!widget_)
         return;
-    if (auto *surface = dynamic_cast<SurfaceWidget *>(ClientWidget()))
-        surface->invalidateAll();
+    if (surface_)
+        surface_->InvalidateAll();
     else
         ClientWidget()->update();
 }

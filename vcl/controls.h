@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class ClientSurface;
 class ControlGrid;
 class QPainter;
 class QRect;
@@ -228,6 +229,9 @@ public:
 
 protected:
     virtual QWidget *CreateNativeWidget() = 0;
+    // The surface that CreateNativeWidget made for the client area, if any;
+    // it lives as long as the native widget.
+    void SetClientSurface(ClientSurface *surface) noexcept { surface_ = surface; }
     virtual void PaintBackground(QPainter &painter, const QRect &dirty);
     // A child was added, removed, moved, resized, shown or hidden.
     virtual void ChildLayoutChanged(TControl *child) { (void)child; }
@@ -271,6 +275,7 @@ private:
     // The shown drawn children, by where they lie.
     std::unique_ptr<ControlGrid> grid_;
     QWidget *widget_ = nullptr;
+    ClientSurface *surface_ = nullptr;
 };
 
 // Geometry for native widgets, which cannot be placed as far out as

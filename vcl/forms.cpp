@@ -37,6 +37,7 @@ QWidget *TForm::CreateNativeWidget()
     auto *window = new FormWindow(this);
     window->setWindowTitle(QString::fromStdString(Caption()));
     window->setFont(FontToQFont(Font()));
+    SetClientSurface(window->surface());
     return window;
 }
 

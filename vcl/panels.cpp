@@ -14,6 +14,7 @@ QWidget *TPanel::CreateNativeWidget()
 {
     auto *surface = new SurfaceWidget(this);
     surface->setFont(FontToQFont(Font()));
+    SetClientSurface(surface);
     return surface;
 }
 

@@ -67,18 +67,18 @@ SurfaceWidget::SurfaceWidget(TWinControl *control, QWidget *parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SurfaceWidget::invalidate(const QRect &area)
+void SurfaceWidget::Invalidate(const QRect &area)
 {
     stale_ += area;
     update(area);
 }
 
-void SurfaceWidget::markStale(const QRect &area)
+void SurfaceWidget::MarkStale(const QRect &area)
 {
     stale_ += area.intersected(rect());
 }
 
-void SurfaceWidget::invalidateAll()
+void SurfaceWidget::InvalidateAll()
 {
     stale_ = QRegion(rect());
     update();

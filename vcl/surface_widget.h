@@ -4,27 +4,22 @@
 // layer's delivery. Every event that comes in from Qt enters the layer
 // through the application's event guard.
 
+#include "vcl/client_surface.h"
 #include "vcl/controls.h"
 
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
 
-class SurfaceWidget : public QWidget {
+class SurfaceWidget : public QWidget, public ClientSurface {
 public:
     explicit SurfaceWidget(TWinControl *control, QWidget *parent = nullptr);
 
     TWinControl *control() const { return control_; }
 
-    // Marks part of the surface as changed: it is drawn again from the
-    // control before it is next shown. Whatever is not marked is shown from
-    // the retained picture, so uncovering part of the surface (a dragged
-    // frame moving off it) draws none of its controls again.
-    void invalidate(const QRect &area);
-    void invalidateAll();
-    // Marks part of the surface as changed, to be drawn again in a paint
-    // already asked for.
-    void markStale(const QRect &area);
+    void Invalidate(const QRect &area) override;
+    void InvalidateAll() override;
+    void MarkStale(const QRect &area) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
