@@ -476,17 +476,21 @@ void TWinControl::BeginChildMove(TControl &child)
 
 void TWinControl::EndChildMove(TControl &child)
 {
-    if (widget_)
+    // A hidden child, or one that would paint nothing, changes no pixel
+    // where it is now.
+    if (widget_ && child.Visible() && !child.PaintsNothing())
         ClientWidget()->update(NativeRect(child.Left(), child.Top(), child.Width(), child.Height()));
 }
 
 void TWinControl::InvalidateChild(TControl &child)
 {
-    // A pending child's rectangle is redrawn at the next paint anyway; one
-    // that does not show and would paint nothing changes no pixel.
-    if (child.redrawPending_ || (!child.mayShow_ && child.PaintsNothing()))
-        return;
-    InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
+    // A pending child's rectangle is redrawn at the next paint anyway, which
+    // only has to be asked for; one that does not show and would paint
+    // nothing changes no pixel.
+    if (child.redrawPending_)
+        EndChildMove(child);
+    else if (child.mayShow_ || !child.PaintsNothing())
+        InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
 }
 
 void TWinControl::TakePendingRedraws()

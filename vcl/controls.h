@@ -258,7 +258,8 @@ private:
     // now is marked for redrawing, and where it ends up will be when the
     // surface paints next.
     void BeginChildMove(TControl &child);
-    // Asks for the paint that will redraw where a moving child is now.
+    // Asks for the paint that will redraw where a moving child is now, if it
+    // shows there.
     void EndChildMove(TControl &child);
     // A child's rectangle changed its look.
     void InvalidateChild(TControl &child);
