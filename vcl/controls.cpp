@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -289,8 +290,8 @@ TWinControl::~TWinControl()
         delete controls_.back();
     ForgetCaptureOf(this);
     surface_ = nullptr;
-    delete widget_;
-    widget_ = nullptr;
+    // Cleared first: the widget going tells the guard that its owner took it.
+    delete std::exchange(widget_, nullptr);
 }
 
 void TWinControl::InsertControl(TControl *control)
@@ -348,6 +349,13 @@ QWidget *TWinControl::NativeWidget()
     if (!widget_) {
         widget_ = CreateNativeWidget();
         Q_ASSERT_X(widget_, "TWinControl::NativeWidget", "a windowed control must make a widget");
+        // The control is the widget's one owner; were it deleted anywhere
+        // else, the control must not delete it again.
+        QObject::connect(widget_, &QObject::destroyed, [this] {
+            Q_ASSERT_X(!widget_, "TWinControl", "a windowed control's widget was deleted by someone else");
+            widget_ = nullptr;
+            surface_ = nullptr;
+        });
         UpdateNativeWidget();
     }
     return widget_;
@@ -365,6 +373,10 @@ void TWinControl::UpdateNativeWidget()
         }
         widget_->setGeometry(NativeRect(Left(), Top(), Width(), Height()));
         widget_->setVisible(Visible());
+    } else if (widget_->parentWidget()) {
+        // Out of the old parent's widget, which would otherwise delete it
+        // with itself. Taking it out hides it.
+        widget_->setParent(nullptr);
     } else {
         widget_->hide();
     }

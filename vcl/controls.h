@@ -190,7 +190,9 @@ using HWND = TWinControl *;
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent *AOwner);
-    // Destroys the controls inside it first, then its native widget.
+    // Destroys the controls inside it first, then its native widget. The
+    // control is the widget's only owner: a control without a parent keeps
+    // its widget out of every other widget.
     ~TWinControl() override;
 
     bool IsWindowed() const noexcept override { return true; }
