@@ -123,7 +123,14 @@ void TApplication::Run()
 {
     if (!mainForm_)
         return;
-    GuardEvent([&] { ShowMainForm(); });
+    // A failure while showing the main window belongs to start-up: the main
+    // form is destroyed and the error leaves Run for start-up's guard.
+    try {
+        ShowMainForm();
+    } catch (...) {
+        DestroyMainForm();
+        throw;
+    }
     if (!terminated_)
         QApplication::exec();
     DestroyMainForm();

@@ -451,11 +451,12 @@ void TWinControl::PaintShown(QPainter &painter, const QRect &area, const std::ve
     for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
         TControl *c = *it;
         const QRect bounds = NativeRect(c->Left(), c->Top(), c->Width(), c->Height());
-        painter.save();
-        painter.setClipRect(bounds.intersected(area));
-        painter.translate(bounds.topLeft());
-        c->Paint(painter);
-        painter.restore();
+        {
+            SavedPainterState saved(painter);
+            painter.setClipRect(bounds.intersected(area));
+            painter.translate(bounds.topLeft());
+            c->Paint(painter);
+        }
         if (!c->PaintsNothing())
             c->mayShow_ = true;
     }

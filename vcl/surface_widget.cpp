@@ -3,11 +3,14 @@
 #include "vcl/application.h"
 #include "vcl/mouse_capture.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
+#include <exception>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -58,6 +61,28 @@ void Deliver(TWinControl *control, QMouseEvent *event, MouseInput::Kind kind,
     GuardEvent([&] { DeliverMouse(control, input); });
 }
 
+// Set while a failed paint waits for its report or its box is open. The
+// box's own event loop paints the windows again, and what fails then is the
+// same failure seen again: it is not reported a second time.
+bool paintFailureWaiting = false;
+
+// Reports a failed paint from the event loop, once the paint has ended, as
+// an error that escaped an event handler.
+void ReportAfterPaint(std::exception_ptr failure)
+{
+    if (paintFailureWaiting || !Application)
+        return;
+    paintFailureWaiting = true;
+    QMetaObject::invokeMethod(
+        qApp,
+        [failure = std::move(failure)] {
+            if (Application)
+                Application->HandleException(failure);
+            paintFailureWaiting = false;
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 SurfaceWidget::SurfaceWidget(TWinControl *control, QWidget *parent) : QWidget(parent), control_(control)
@@ -93,24 +118,36 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
         scene_.setDevicePixelRatio(ratio);
         stale_ = QRegion(rect());
     }
-    GuardEvent([&] { control_->TakePendingRedraws(); });
-    const QRegion redraw = stale_.intersected(event->region());
-    if (!redraw.isEmpty()) {
-        QPainter scenePainter(&scene_);
-        scenePainter.setFont(font());
-        for (const QRect &area : redraw) {
-            scenePainter.save();
-            scenePainter.setClipRect(area);
-            GuardEvent([&] { control_->PaintClient(scenePainter, area); });
-            scenePainter.restore();
+    // Painting runs no handler and opens no box: what fails is reported
+    // once the paint has ended. What failed to draw is not drawn again until
+    // it changes, so that a control that cannot paint is reported once.
+    std::exception_ptr failure;
+    QRegion redraw;
+    try {
+        control_->TakePendingRedraws();
+        redraw = stale_.intersected(event->region());
+        if (!redraw.isEmpty()) {
+            QPainter scenePainter(&scene_);
+            scenePainter.setFont(font());
+            for (const QRect &area : redraw) {
+                SavedPainterState saved(scenePainter);
+                scenePainter.setClipRect(area);
+                control_->PaintClient(scenePainter, area);
+            }
         }
-        stale_ -= redraw;
+    } catch (...) {
+        failure = std::current_exception();
     }
-    QPainter painter(this);
-    for (const QRect &area : event->region()) {
-        const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
-        painter.drawImage(QRectF(area), scene_, source);
+    stale_ -= redraw;
+    {
+        QPainter painter(this);
+        for (const QRect &area : event->region()) {
+            const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
+            painter.drawImage(QRectF(area), scene_, source);
+        }
     }
+    if (failure)
+        ReportAfterPaint(std::move(failure));
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent *event)
