@@ -40,7 +40,9 @@ QRect ToQRect(const GridRect &r)
 }
 
 // Painting a dirty area larger than this many grid cells walks all children
-// instead: far larger than any window.
+// instead, as tiles that many would take longer: only a surface far larger
+// than any screen, painted whole (a huge window, or a huge panel drawn by
+// grab() or render()), asks for such an area.
 constexpr std::int64_t kMaxPaintTiles = 1 << 16;
 
 // What shows of the drawn children in one area, gathered from the top
@@ -169,11 +171,6 @@ void TControl::SetVisible(bool Value)
     VisibleChanged();
     if (parent_)
         parent_->ChildLayoutChanged(this);
-}
-
-bool TControl::Showing() const noexcept
-{
-    return visible_ && parent_ && parent_->Showing();
 }
 
 void TControl::SetCaption(const String &Value)

@@ -76,8 +76,6 @@ public:
     void SetVisible(bool Value);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
-    // Shown, and every parent up to the top-level window is too.
-    virtual bool Showing() const noexcept;
 
     const String &Caption() const noexcept { return caption_; }
     void SetCaption(const String &Value);
@@ -142,14 +140,6 @@ protected:
     // Moves the control without telling its parent: for scrolling, which
     // moves every control at once and keeps the scroll range as it is.
     void ShiftBy(int dx, int dy);
-    // Takes geometry that the window system gave a native window.
-    void StoreBounds(int ALeft, int ATop, int AWidth, int AHeight) noexcept
-    {
-        left_ = ALeft;
-        top_ = ATop;
-        width_ = AWidth;
-        height_ = AHeight;
-    }
 
 private:
     friend class TWinControl;

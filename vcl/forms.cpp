@@ -56,11 +56,6 @@ int TForm::ClientHeight() const
     return HandleAllocated() ? const_cast<TForm *>(this)->Window()->surface()->height() : Height();
 }
 
-bool TForm::Showing() const noexcept
-{
-    return Visible() && HandleAllocated() && const_cast<TForm *>(this)->Window()->isVisible();
-}
-
 TPoint TForm::ClientOrigin() const
 {
     const QPoint origin = const_cast<TForm *>(this)->Window()->surface()->mapToGlobal(QPoint(0, 0));

@@ -324,4 +324,19 @@ TEST_F(RandomPanel, PaintingShowsWhatPaintingEverythingShows)
     }
 }
 
+TEST_F(RandomPanel, PaintingAnAreaFarLargerThanAnyWindowShowsTheSame)
+{
+    for (int i = 0; i < 120; ++i)
+        Make();
+    // What a surface far larger than any screen asks for when it is painted
+    // whole: far more cells than painting cuts into tiles.
+    const QRect huge(-(1 << 23), -(1 << 23), 1 << 24, 1 << 24);
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(panel->NativeWidget()->font());
+    panel->PaintClient(painter, huge);
+    painter.end();
+    ASSERT_EQ(FirstDifference(image, PlainPicture()), "same");
+}
+
 } // namespace
