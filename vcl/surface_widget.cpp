@@ -75,8 +75,9 @@ void ReportAfterPaint(std::exception_ptr failure)
     paintFailureWaiting = true;
     QMetaObject::invokeMethod(
         qApp,
-        [failure = std::move(failure)] {
-            if (Application)
+        [failure = std::move(failure), application = Application] {
+            // Only to the application whose window failed to paint.
+            if (Application == application)
                 Application->HandleException(failure);
             paintFailureWaiting = false;
         },

@@ -1,8 +1,9 @@
 #pragma once
 // The Qt widget behind a windowed control's client area: it paints the
 // control's background and drawn children, and hands pointer events to the
-// layer's delivery. Every event that comes in from Qt enters the layer
-// through the application's event guard.
+// layer's delivery. Pointer events enter the layer through the
+// application's event guard; what fails while painting is reported once the
+// paint has ended.
 
 #include "vcl/client_surface.h"
 #include "vcl/controls.h"
