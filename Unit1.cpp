@@ -5,6 +5,7 @@
 #include "vcl/form_description.h"
 #include "vcl/inifiles.h"
 #include "vcl/labels.h"
+#include "vcl/mouse_capture.h"
 #include "vcl/resources.h"
 
 #include <functional>

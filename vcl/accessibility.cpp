@@ -1,7 +1,7 @@
 #include "vcl/accessibility.h"
 
 #include "vcl/labels.h"
-#include "vcl/native_widgets.h"
+#include "vcl/surface_widget.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -3,6 +3,7 @@
 #include "vcl/accessibility.h"
 #include "vcl/controls.h"
 #include "vcl/forms.h"
+#include "vcl/mouse_capture.h"
 #include "vcl/platform_fonts.h"
 #include "vcl/resources.h"
 
@@ -125,7 +126,14 @@ void TApplication::Run()
 {
     if (!mainForm_)
         return;
-    GuardEvent([&] { ShowMainForm(); });
+    // A failure while showing the main window belongs to start-up: the main
+    // form is destroyed and the error leaves Run for start-up's guard.
+    try {
+        ShowMainForm();
+    } catch (...) {
+        DestroyMainForm();
+        throw;
+    }
     if (!terminated_)
         QApplication::exec();
     DestroyMainForm();

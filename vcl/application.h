@@ -42,7 +42,8 @@ public:
     void CreateForm(T *&Reference);
 
     // Shows the main form by the show command, runs the event loop until the
-    // main form closes, then destroys the main form.
+    // main form closes, then destroys the main form. What fails while the
+    // main form is shown destroys it and passes on, to start-up's guard.
     void Run();
     // Ends the event loop.
     void Terminate();

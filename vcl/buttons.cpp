@@ -1,6 +1,27 @@
 #include "vcl/buttons.h"
 
-#include "vcl/native_widgets.h"
+#include "vcl/application.h"
+
+#include <QPushButton>
+
+namespace {
+
+// A button's widget: a click runs the control's Click through the event
+// guard.
+class ButtonWidget : public QPushButton {
+public:
+    explicit ButtonWidget(TButton *control) : control_(control)
+    {
+        setAutoDefault(false);
+        setFocusPolicy(Qt::StrongFocus);
+        connect(this, &QPushButton::clicked, this, [this] { GuardEvent([&] { control_->Click(); }); });
+    }
+
+private:
+    TButton *control_;
+};
+
+} // namespace
 
 TButton::TButton(TComponent *AOwner) : TWinControl(AOwner)
 {

@@ -3,7 +3,7 @@
 #include "vcl/accessibility.h"
 #include "vcl/control_grid.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/native_widgets.h"
+#include "vcl/client_surface.h"
 
 #include <QPainter>
 #include <QRect>
@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -39,7 +40,9 @@ QRect ToQRect(const GridRect &r)
 }
 
 // Painting a dirty area larger than this many grid cells walks all children
-// instead: far larger than any window.
+// instead, as tiles that many would take longer: only a surface far larger
+// than any screen, painted whole (a huge window, or a huge panel drawn by
+// grab() or render()), asks for such an area.
 constexpr std::int64_t kMaxPaintTiles = 1 << 16;
 
 // What shows of the drawn children in one area, gathered from the top
@@ -170,11 +173,6 @@ void TControl::SetVisible(bool Value)
         parent_->ChildLayoutChanged(this);
 }
 
-bool TControl::Showing() const noexcept
-{
-    return visible_ && parent_ && parent_->Showing();
-}
-
 void TControl::SetCaption(const String &Value)
 {
     if (Value == caption_)
@@ -288,8 +286,9 @@ TWinControl::~TWinControl()
     while (!controls_.empty())
         delete controls_.back();
     ForgetCaptureOf(this);
-    delete widget_;
-    widget_ = nullptr;
+    surface_ = nullptr;
+    // Cleared first: the widget going tells the guard that its owner took it.
+    delete std::exchange(widget_, nullptr);
 }
 
 void TWinControl::InsertControl(TControl *control)
@@ -347,6 +346,13 @@ QWidget *TWinControl::NativeWidget()
     if (!widget_) {
         widget_ = CreateNativeWidget();
         Q_ASSERT_X(widget_, "TWinControl::NativeWidget", "a windowed control must make a widget");
+        // The control is the widget's one owner; were it deleted anywhere
+        // else, the control must not delete it again.
+        QObject::connect(widget_, &QObject::destroyed, [this] {
+            Q_ASSERT_X(!widget_, "TWinControl", "a windowed control's widget was deleted by someone else");
+            widget_ = nullptr;
+            surface_ = nullptr;
+        });
         UpdateNativeWidget();
     }
     return widget_;
@@ -364,6 +370,10 @@ void TWinControl::UpdateNativeWidget()
         }
         widget_->setGeometry(NativeRect(Left(), Top(), Width(), Height()));
         widget_->setVisible(Visible());
+    } else if (widget_->parentWidget()) {
+        // Out of the old parent's widget, which would otherwise delete it
+        // with itself. Taking it out hides it.
+        widget_->setParent(nullptr);
     } else {
         widget_->hide();
     }
@@ -438,11 +448,12 @@ void TWinControl::PaintShown(QPainter &painter, const QRect &area, const std::ve
     for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
         TControl *c = *it;
         const QRect bounds = NativeRect(c->Left(), c->Top(), c->Width(), c->Height());
-        painter.save();
-        painter.setClipRect(bounds.intersected(area));
-        painter.translate(bounds.topLeft());
-        c->Paint(painter);
-        painter.restore();
+        {
+            SavedPainterState saved(painter);
+            painter.setClipRect(bounds.intersected(area));
+            painter.translate(bounds.topLeft());
+            c->Paint(painter);
+        }
         if (!c->PaintsNothing())
             c->mayShow_ = true;
     }
@@ -456,8 +467,8 @@ void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int6
     const QRect area = NativeRect(X, Y, W, H).intersected(client->rect());
     if (area.isEmpty())
         return;
-    if (auto *surface = dynamic_cast<SurfaceWidget *>(client))
-        surface->invalidate(area);
+    if (surface_)
+        surface_->Invalidate(area);
     else
         client->update(area);
 }
@@ -475,26 +486,29 @@ void TWinControl::BeginChildMove(TControl &child)
 
 void TWinControl::EndChildMove(TControl &child)
 {
-    if (widget_)
+    // A hidden child, or one that would paint nothing, changes no pixel
+    // where it is now.
+    if (widget_ && child.Visible() && !child.PaintsNothing())
         ClientWidget()->update(NativeRect(child.Left(), child.Top(), child.Width(), child.Height()));
 }
 
 void TWinControl::InvalidateChild(TControl &child)
 {
-    // A pending child's rectangle is redrawn at the next paint anyway; one
-    // that does not show and would paint nothing changes no pixel.
-    if (child.redrawPending_ || (!child.mayShow_ && child.PaintsNothing()))
-        return;
-    InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
+    // A pending child's rectangle is redrawn at the next paint anyway, which
+    // only has to be asked for; one that does not show and would paint
+    // nothing changes no pixel.
+    if (child.redrawPending_)
+        EndChildMove(child);
+    else if (child.mayShow_ || !child.PaintsNothing())
+        InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
 }
 
 void TWinControl::TakePendingRedraws()
 {
-    auto *surface = widget_ ? dynamic_cast<SurfaceWidget *>(ClientWidget()) : nullptr;
     for (TControl *child : pendingRedraws_) {
         child->redrawPending_ = false;
-        if (surface && child->Visible() && !child->PaintsNothing())
-            surface->markStale(NativeRect(child->Left(), child->Top(), child->Width(), child->Height()));
+        if (surface_ && child->Visible() && !child->PaintsNothing())
+            surface_->MarkStale(NativeRect(child->Left(), child->Top(), child->Width(), child->Height()));
     }
     pendingRedraws_.clear();
 }
@@ -503,8 +517,8 @@ void TWinControl::InvalidateClient()
 {
     if (!widget_)
         return;
-    if (auto *surface = dynamic_cast<SurfaceWidget *>(ClientWidget()))
-        surface->invalidateAll();
+    if (surface_)
+        surface_->InvalidateAll();
     else
         ClientWidget()->update();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class ClientSurface;
 class ControlGrid;
 class QPainter;
 class QRect;
@@ -75,8 +76,6 @@ public:
     void SetVisible(bool Value);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
-    // Shown, and every parent up to the top-level window is too.
-    virtual bool Showing() const noexcept;
 
     const String &Caption() const noexcept { return caption_; }
     void SetCaption(const String &Value);
@@ -141,14 +140,6 @@ protected:
     // Moves the control without telling its parent: for scrolling, which
     // moves every control at once and keeps the scroll range as it is.
     void ShiftBy(int dx, int dy);
-    // Takes geometry that the window system gave a native window.
-    void StoreBounds(int ALeft, int ATop, int AWidth, int AHeight) noexcept
-    {
-        left_ = ALeft;
-        top_ = ATop;
-        width_ = AWidth;
-        height_ = AHeight;
-    }
 
 private:
     friend class TWinControl;
@@ -194,7 +185,9 @@ using HWND = TWinControl *;
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent *AOwner);
-    // Destroys the controls inside it first, then its native widget.
+    // Destroys the controls inside it first, then its native widget. The
+    // control is the widget's only owner: a control without a parent keeps
+    // its widget out of every other widget.
     ~TWinControl() override;
 
     bool IsWindowed() const noexcept override { return true; }
@@ -233,6 +226,9 @@ public:
 
 protected:
     virtual QWidget *CreateNativeWidget() = 0;
+    // The surface that CreateNativeWidget made for the client area, if any;
+    // it lives as long as the native widget.
+    void SetClientSurface(ClientSurface *surface) noexcept { surface_ = surface; }
     virtual void PaintBackground(QPainter &painter, const QRect &dirty);
     // A child was added, removed, moved, resized, shown or hidden.
     virtual void ChildLayoutChanged(TControl *child) { (void)child; }
@@ -259,7 +255,8 @@ private:
     // now is marked for redrawing, and where it ends up will be when the
     // surface paints next.
     void BeginChildMove(TControl &child);
-    // Asks for the paint that will redraw where a moving child is now.
+    // Asks for the paint that will redraw where a moving child is now, if it
+    // shows there.
     void EndChildMove(TControl &child);
     // A child's rectangle changed its look.
     void InvalidateChild(TControl &child);
@@ -276,30 +273,8 @@ private:
     // The shown drawn children, by where they lie.
     std::unique_ptr<ControlGrid> grid_;
     QWidget *widget_ = nullptr;
+    ClientSurface *surface_ = nullptr;
 };
-
-// Pointer capture. While a button that was pressed on a drawn control is
-// held, that control receives every move and that button's release,
-// wherever the pointer goes. SetCapture gives the native grab to a window;
-// the events it takes still reach the captured drawn control.
-void SetCapture(HWND Window);
-void ReleaseCapture();
-HWND GetCapture() noexcept;
-TControl *GetCaptureControl() noexcept;
-// Takes the capture away as the window system may: a drawn control that
-// holds it gets a release of the button that it was pressed with.
-void CancelCapture();
-
-// One pointer event as it comes from the window system, in screen
-// coordinates. `receiver` is the windowed control under the pointer (or the
-// one that holds the native grab).
-struct MouseInput {
-    enum Kind { Press, Move, Release } kind;
-    TMouseButton button = mbLeft;
-    TShiftState shift;
-    TPoint screen;
-};
-void DeliverMouse(TWinControl *receiver, const MouseInput &input);
 
 // Geometry for native widgets, which cannot be placed as far out as
 // controls: clamped to a range far beyond any screen.

@@ -1,5 +1,7 @@
 #include "vcl/dialogs.h"
 
+#include "vcl/window_frame.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -36,15 +38,7 @@ protected:
     }
 
 private:
-    static QMargins MarginsOf(const QWidget *window)
-    {
-        const QRect frame = window->frameGeometry();
-        const QRect inside = window->geometry();
-        return QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
-                        frame.bottom() - inside.bottom());
-    }
-
-    QMargins Margins() const { return MarginsOf(window_); }
+    QMargins Margins() const { return FrameMargins(window_); }
 
     void Centre()
     {
@@ -56,7 +50,7 @@ private:
         // window it belongs to is the best guess at its frame.
         QMargins frameMargins = centredFor_;
         if (frameMargins.isNull() && window_->parentWidget())
-            frameMargins = MarginsOf(window_->parentWidget()->window());
+            frameMargins = FrameMargins(window_->parentWidget()->window());
         QRect frame = QRect(window_->geometry()).marginsAdded(frameMargins);
         frame.moveCenter(screen->availableGeometry().center());
         // Placed by its inside, which every platform takes the same way.

@@ -1,7 +1,8 @@
 #include "vcl/forms.h"
 
 #include "vcl/application.h"
-#include "vcl/native_widgets.h"
+#include "vcl/form_window.h"
+#include "vcl/window_frame.h"
 
 #include <QWindow>
 
@@ -36,6 +37,7 @@ QWidget *TForm::CreateNativeWidget()
     auto *window = new FormWindow(this);
     window->setWindowTitle(QString::fromStdString(Caption()));
     window->setFont(FontToQFont(Font()));
+    SetClientSurface(window->surface());
     return window;
 }
 
@@ -52,11 +54,6 @@ int TForm::ClientWidth() const
 int TForm::ClientHeight() const
 {
     return HandleAllocated() ? const_cast<TForm *>(this)->Window()->surface()->height() : Height();
-}
-
-bool TForm::Showing() const noexcept
-{
-    return Visible() && HandleAllocated() && const_cast<TForm *>(this)->Window()->isVisible();
 }
 
 TPoint TForm::ClientOrigin() const
@@ -80,7 +77,7 @@ void TForm::BoundsChanged()
 void TForm::ApplyNativeGeometry()
 {
     FormWindow *window = Window();
-    const QMargins frame = frameKnown_ ? window->frameMargins() : QMargins();
+    const QMargins frame = frameKnown_ ? FrameMargins(window) : QMargins();
     applyingGeometry_ = true;
     window->move(Left(), Top());
     window->resize(std::max(1, Width() - frame.left() - frame.right()),
@@ -125,7 +122,7 @@ void TForm::NativeWindowChanged()
     if (applyingGeometry_)
         return;
     FormWindow *window = Window();
-    if (!frameKnown_ && window->isVisible() && window->frameMargins() != QMargins()) {
+    if (!frameKnown_ && window->isVisible() && FrameMargins(window) != QMargins()) {
         // The window manager has put its frame around the window: the
         // designed outer size can now be met.
         frameKnown_ = true;

@@ -24,8 +24,6 @@ public:
     // Scroll bars appear when shown controls reach past the right or bottom
     // edge; scrolling moves every control by the scroll distance.
     bool AutoScroll = true;
-    int HorzScrollPosition() const noexcept { return scrollX_; }
-    int VertScrollPosition() const noexcept { return scrollY_; }
     // The scroll range: how far the shown controls reach, right and down.
     std::int64_t HorzScrollRange() const noexcept;
     std::int64_t VertScrollRange() const noexcept;
@@ -44,7 +42,6 @@ public:
     // calls it first, while the derived form is still whole.
     void DoDestroy();
 
-    bool Showing() const noexcept override;
     TPoint ClientOrigin() const override;
     QWidget *ClientWidget() override;
 

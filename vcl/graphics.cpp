@@ -9,9 +9,20 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QPalette>
 
 #include <algorithm>
+
+SavedPainterState::SavedPainterState(QPainter &painter) : painter_(painter)
+{
+    painter_.save();
+}
+
+SavedPainterState::~SavedPainterState()
+{
+    painter_.restore();
+}
 
 QColor ColorToQColor(TColor color)
 {

@@ -42,6 +42,20 @@ public:
 
 QFont FontToQFont(const TFont &font);
 
+// Saves a painter's state and restores it at the end of the scope, however
+// the scope is left: a control whose painting fails leaves the painter as
+// it found it.
+class SavedPainterState {
+public:
+    explicit SavedPainterState(QPainter &painter);
+    ~SavedPainterState();
+    SavedPainterState(const SavedPainterState &) = delete;
+    SavedPainterState &operator=(const SavedPainterState &) = delete;
+
+private:
+    QPainter &painter_;
+};
+
 // Image data shown by picture controls. A picture keeps what it was loaded
 // from and decodes it when it is first drawn.
 class TPicture {

@@ -1,6 +1,6 @@
 #include "vcl/panels.h"
 
-#include "vcl/native_widgets.h"
+#include "vcl/surface_widget.h"
 
 #include <QPainter>
 
@@ -14,6 +14,7 @@ QWidget *TPanel::CreateNativeWidget()
 {
     auto *surface = new SurfaceWidget(this);
     surface->setFont(FontToQFont(Font()));
+    SetClientSurface(surface);
     return surface;
 }
 

@@ -1,18 +1,24 @@
 // The index of drawn children by place, and what rests on it: hit-testing,
 // painting only what shows, and redrawing only what changed. Each is
 // checked against the plain answer (every child, bottom to top) over many
-// random controls and changes, at ordinary and extreme positions.
+// random controls and changes, at ordinary and extreme positions; what is
+// painted is read back from the window's backing store, as the paints after
+// each change left it.
 #include "vcl/control_grid.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
 #include "vcl/panels.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -138,10 +144,18 @@ class RandomPanel : public ::testing::Test {
 protected:
     RandomPanel()
     {
+        form.SetBounds(0, 0, 320, 220);
         panel->SetParent(&form);
         panel->SetBevelOuter(bvNone);
         panel->SetBounds(0, 0, 300, 200);
         other->SetParent(&form);
+        other->Hide();
+    }
+
+    void ShowForm()
+    {
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.NativeWidget()->windowHandle()));
     }
 
     TControl *Make()
@@ -254,9 +268,19 @@ protected:
         return "same";
     }
 
+    // What the panel shows: its part of the window's backing store once the
+    // paints asked for have run. (grab() would paint it all again.)
     QImage Shown() const
     {
-        return panel->NativeWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QWidget *surface = panel->NativeWidget();
+        QWidget *window = surface->window();
+        const QPoint at = surface->mapTo(window, QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), surface->width(), surface->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     }
 
     std::mt19937 random{2};
@@ -286,8 +310,10 @@ TEST_F(RandomPanel, HitTestingFindsWhatAWalkOverAllFinds)
 
 TEST_F(RandomPanel, PaintingShowsWhatPaintingEverythingShows)
 {
+    ShowForm();
     for (int i = 0; i < 120; ++i)
         Make();
+    ASSERT_EQ(Shown().size(), QSize(300, 200));
     ASSERT_EQ(FirstDifference(Shown(), PlainPicture()), "same");
     for (int step = 0; step < 150; ++step) {
         // A few changes between paints, so that children move more than once
@@ -296,6 +322,21 @@ TEST_F(RandomPanel, PaintingShowsWhatPaintingEverythingShows)
             Change();
         ASSERT_EQ(FirstDifference(Shown(), PlainPicture()), "same") << "step " << step;
     }
+}
+
+TEST_F(RandomPanel, PaintingAnAreaFarLargerThanAnyWindowShowsTheSame)
+{
+    for (int i = 0; i < 120; ++i)
+        Make();
+    // What a surface far larger than any screen asks for when it is painted
+    // whole: far more cells than painting cuts into tiles.
+    const QRect huge(-(1 << 23), -(1 << 23), 1 << 24, 1 << 24);
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setFont(panel->NativeWidget()->font());
+    panel->PaintClient(painter, huge);
+    painter.end();
+    ASSERT_EQ(FirstDifference(image, PlainPicture()), "same");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
+#include "vcl/mouse_capture.h"
 #include "vcl/panels.h"
 
 #include <QColor>

@@ -5,6 +5,7 @@
 #include "vcl/buttons.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
+#include "vcl/mouse_capture.h"
 #include "vcl/panels.h"
 
 #include "modal_answerer.h"

@@ -2,6 +2,8 @@
 
 #include "main_window_fixture.h"
 
+#include "vcl/mouse_capture.h"
+
 #include <QApplication>
 #include <QTest>
 

@@ -3,7 +3,7 @@
 
 #include "main_window_fixture.h"
 
-#include "vcl/native_widgets.h"
+#include "vcl/form_window.h"
 
 #include <QApplication>
 #include <QTest>
