@@ -41,6 +41,8 @@ struct LongLineCase {
 const std::string kLong(5000, 'x');
 const std::string kBlanks = Repeat(" \t", 2500);
 const std::string kSeen(kMaxValueLength, 'a');
+// Expected values start with std::string("..."): GCC 12 at -O3 warns falsely
+// (-Wrestrict) on a literal put before a temporary string.
 
 TEST(IniReader, LongLinesReadTheSameInChunksOfAnySize)
 {
@@ -52,15 +54,15 @@ TEST(IniReader, LongLinesReadTheSameInChunksOfAnySize)
         {"a short value, then long blanks", "[PC]\r\nLeft=5" + kBlanks + "\r\nTop=1\r\n", "5"},
         {"long blanks, then a short value", "[PC]\r\nLeft=" + kBlanks + "5\r\n", "5"},
         {"blanks that fill the seen part", "[PC]\r\nLeft=5" + std::string(3000, ' ') + "6\r\n",
-         "5" + std::string(kMaxValueLength - 1, ' ')},
+         std::string("5") + std::string(kMaxValueLength - 1, ' ')},
         {"a long quoted value", "[PC]\r\nLeft=\"" + kLong + "\"\r\n", std::string(kMaxValueLength, 'x')},
         {"...with long blanks around the quotes", "[PC]\r\nLeft=" + kBlanks + "\"5\"" + kBlanks, "5"},
         {"...whose closing quote is far away", "[PC]\r\nLeft=\"5" + kBlanks + "\"\r\n",
-         "5" + kBlanks.substr(0, kMaxValueLength - 1)},
+         std::string("5") + kBlanks.substr(0, kMaxValueLength - 1)},
         {"...closed by the other quote", "[PC]\r\nLeft=\"5" + kBlanks + "'\r\n",
-         "\"5" + kBlanks.substr(0, kMaxValueLength - 2)},
+         std::string("\"5") + kBlanks.substr(0, kMaxValueLength - 2)},
         {"...with text after the closing quote", "[PC]\r\nLeft=\"5\"" + kLong + "\r\n",
-         "\"5\"" + kLong.substr(0, kMaxValueLength - 3)},
+         std::string("\"5\"") + kLong.substr(0, kMaxValueLength - 3)},
         {"a quoted value of exactly the seen length",
          "[PC]\r\nLeft=\"" + kSeen + "\"\r\n", kSeen},
         {"...one longer", "[PC]\r\nLeft=\"" + kSeen + "b\"\r\n", kSeen},
@@ -87,7 +89,7 @@ TEST(IniReader, LongLinesReadTheSameInChunksOfAnySize)
         {"lines of every length in a row", [] {
              std::string lines = "[PC]\r\n";
              for (std::size_t length = 0; length < 300; ++length)
-                 lines += "K" + std::to_string(length) + "=" + std::string(length, 'v') + "\n";
+                 lines.append("K").append(std::to_string(length)).append("=").append(length, 'v').append("\n");
              return lines + "Left=18\r\n";
          }(), "18"},
         {"a key found after a long [ = line", "[PC]\r\n[a=" + kLong + "\r\n[b" + kLong + "=19\r\n",

@@ -43,9 +43,15 @@ std::string Describe(const std::optional<std::string> &value)
 {
     if (!value)
         return "nothing";
-    if (value->size() > 60)
-        return "\"" + value->substr(0, 60) + "...\" (" + std::to_string(value->size()) + " bytes)";
-    return "\"" + *value + "\"";
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    std::string text(1, '"');
+    if (value->size() > 60) {
+        text.append(*value, 0, 60);
+        text.append("...\" (").append(std::to_string(value->size())).append(" bytes)");
+        return text;
+    }
+    text.append(*value).push_back('"');
+    return text;
 }
 
 void ExpectSameValueInPieces(std::string_view content, std::string_view section,
