@@ -1,5 +1,6 @@
 #include "fuzz/ini_reference.h"
 
+#include "fuzz/reference_text.h"
 
 namespace fuzz {
 
@@ -7,39 +8,6 @@ namespace {
 
 template <class Unit>
 using View = std::basic_string_view<Unit>;
-
-template <class Unit>
-bool IsBlank(Unit c)
-{
-    return c == ' ' || c == '\t';
-}
-
-template <class Unit>
-View<Unit> Trim(View<Unit> text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-template <class Unit>
-Unit Lower(Unit c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c + ('a' - 'A')) : c;
-}
-
-template <class Unit>
-bool SameName(View<Unit> a, View<Unit> b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
 
 // The line that starts at `start`; CR and LF each end one.
 template <class Unit>
@@ -59,7 +27,7 @@ std::optional<std::basic_string<Unit>> FindIn(View<Unit> text, View<Unit> sectio
     for (std::size_t start = 0; start <= text.size();) {
         const View<Unit> line = LineAt(text, start);
         start += line.size() + 1;
-        const View<Unit> trimmed = Trim(line);
+        const View<Unit> trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed.front() == ';')
             continue;
         if (trimmed.front() == '[') {
@@ -67,14 +35,14 @@ std::optional<std::basic_string<Unit>> FindIn(View<Unit> text, View<Unit> sectio
             if (close != View<Unit>::npos) {
                 if (inSection)
                     return std::nullopt;
-                inSection = SameName(Trim(trimmed.substr(1, close - 1)), section);
+                inSection = SameName(TrimBlanks(trimmed.substr(1, close - 1)), section);
                 continue;
             }
         }
         const auto equals = trimmed.find(Unit('='));
-        if (equals == View<Unit>::npos || !inSection || !SameName(Trim(trimmed.substr(0, equals)), key))
+        if (equals == View<Unit>::npos || !inSection || !SameName(TrimBlanks(trimmed.substr(0, equals)), key))
             continue;
-        View<Unit> value = Trim(trimmed.substr(equals + 1));
+        View<Unit> value = TrimBlanks(trimmed.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
             value.back() == value.front())
             value = value.substr(1, value.size() - 2);

@@ -1,6 +1,7 @@
 #include "fuzz/ini_write_check.h"
 
 #include "fuzz/ini_reference.h"
+#include "fuzz/reference_text.h"
 
 #include <string>
 
@@ -12,28 +13,6 @@ template <class Unit>
 using View = std::basic_string_view<Unit>;
 template <class Unit>
 using Text = std::basic_string<Unit>;
-
-template <class Unit>
-View<Unit> TrimBlanks(View<Unit> text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-template <class Unit>
-bool SameIgnoringAsciiCase(View<Unit> a, View<Unit> b)
-{
-    auto lower = [](Unit c) { return c >= 'A' && c <= 'Z' ? static_cast<Unit>(c + 32) : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
 
 struct OldLine {
     std::size_t begin;
@@ -64,7 +43,7 @@ View<Unit> EntryKey(View<Unit> text, View<Unit> key)
     if (equals == View<Unit>::npos)
         return {};
     const View<Unit> spelled = TrimBlanks(text.substr(0, equals));
-    return SameIgnoringAsciiCase(spelled, key) ? spelled : View<Unit>{};
+    return SameName(spelled, key) ? spelled : View<Unit>{};
 }
 
 template <class Unit>
