@@ -31,6 +31,21 @@ __all__ = ["Extents", "Rect", "Window", "Program", "ProgramTestCase", "backgroun
 EXIT_TIMEOUT = 30.0
 
 # The first line of an AddressSanitizer or UndefinedBehaviorSanitizer report.
+LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+
+
+def leak_checking(asan_options=None):
+    """The environment under which a program built with LeakSanitizer checks
+    for leaks at exit, and ends with a non-zero code on one (a plain build
+    ignores it). Allocations get whole stacks (the slow unwinder): Qt's
+    libraries have no frame pointers, and a leak must be told apart, and
+    suppressed, by the frames that made it, not by the one or two frames the
+    fast unwinder finds."""
+    options = [asan_options, "detect_leaks=1", "fast_unwind_on_malloc=0"]
+    return {"ASAN_OPTIONS": ":".join(filter(None, options)),
+            "LSAN_OPTIONS": f"suppressions={LEAK_SUPPRESSIONS}:print_suppressions=0"}
+
+
 SANITIZER_REPORT = re.compile(r"^(==\d+==ERROR: \w+Sanitizer|.*: runtime error: )", re.M)
 
 # Variables that would move the program off X or change its pixel geometry.

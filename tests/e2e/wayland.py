@@ -36,7 +36,6 @@ NEW_KEYBOARD_DELAY_MS = 400
 START_TIMEOUT = harness.START_TIMEOUT
 WINDOW_TIMEOUT = harness.WINDOW_TIMEOUT
 STOP_TIMEOUT = 10.0
-LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 
 # Variables that would lead a client to another display or session.
 SESSION_VARIABLES = ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
@@ -90,8 +89,9 @@ class Sway:
     def start(self):
         require_tools()
         uid, gid = unprivileged_user()
-        # Short paths: a socket's path must fit in 108 bytes.
-        self._runtime_dir = tempfile.mkdtemp(prefix="roomplan-sway-", dir="/tmp")
+        # In the scratch folder of the test run (TMPDIR, /tmp by default),
+        # whose path is short: a socket's path must fit in 108 bytes.
+        self._runtime_dir = tempfile.mkdtemp(prefix="roomplan-sway-")
         config = os.path.join(self._runtime_dir, "config")
         with open(config, "w") as f:
             f.write(CONFIG.format(width=self.output_size[0], height=self.output_size[1],
@@ -129,7 +129,7 @@ class Sway:
         sway's socket (Qt warns about a runtime folder of another user)."""
         if sway_uid == os.geteuid():
             return self._runtime_dir
-        folder = tempfile.mkdtemp(prefix="roomplan-wl-", dir="/tmp")
+        folder = tempfile.mkdtemp(prefix="roomplan-wl-")
         os.symlink(os.path.join(self._runtime_dir, self.display), os.path.join(folder, self.display))
         return folder
 
@@ -298,11 +298,8 @@ class WaylandProgram(harness.Program):
         env = {k: v for k, v in os.environ.items()
                if k not in harness.QT_VARIABLES_TO_DROP and k not in SESSION_VARIABLES}
         env.update(self.session.client_environment())
-        # A program built with LeakSanitizer checks at exit, as in the leak
-        # test under X, and ends with a non-zero code on a leak; a plain
-        # build ignores both.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=1"]))
-        env["LSAN_OPTIONS"] = f"suppressions={LEAK_SUPPRESSIONS}:print_suppressions=0"
+        # Checked for leaks at exit, as in the leak test under X.
+        env.update(harness.leak_checking(os.environ.get("ASAN_OPTIONS")))
         return env
 
     def park_pointer(self):

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,10 @@ namespace fs = std::filesystem;
 
 TempFolder::TempFolder()
 {
-    char pattern[] = "/tmp/layout-test-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
+    // In the folder the test run gives its scratch files, if it names one.
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/layout-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
         ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
         return;
     }
