@@ -1,8 +1,9 @@
-#include "vcl/bitmap_header.h"
+#include "vcl/bitmap_header_p.h"
 
 #include "vcl/sysutils.h"
 
 #include <algorithm>
+#include <bit>
 
 void ThrowBitmapTruncated()
 {
@@ -19,18 +20,16 @@ namespace {
 constexpr std::int64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kOs2HeaderSize = 12;
 constexpr std::uint32_t kWindowsHeaderSize = 40;
-constexpr std::uint32_t kWindowsV4HeaderSize = 108;
 // The colour masks sit right after the 40 fixed bytes of a Windows info
 // header: inside a header of 52 bytes or more, after a 40-byte one.
 constexpr qsizetype kMasksAt = kFileHeaderSize + kWindowsHeaderSize;
 constexpr std::uint32_t kAlphaMaskHeaderSize = 56;
-constexpr std::uint32_t kSrgbColourSpace = 0x73524742; // "sRGB"
 
 // Little-endian fields of `head`; the file must reach `end` or it was cut
 // short inside a header.
 class HeadReader {
 public:
-    explicit HeadReader(const QByteArray &head) : head_(head) {}
+    explicit HeadReader(QByteArrayView head) : head_(head) {}
 
     void Require(qsizetype end) const
     {
@@ -43,7 +42,7 @@ public:
     std::int32_t I32(qsizetype at) const { return static_cast<std::int32_t>(U32(at)); }
 
 private:
-    const QByteArray &head_;
+    QByteArrayView head_;
 };
 
 bool BitCountAllowed(int bitCount, bool os2)
@@ -105,21 +104,35 @@ void PlacePalette(BitmapLayout &layout, std::uint32_t colorsUsed)
     layout.paletteEntries = static_cast<int>(std::min(wanted, room / layout.paletteEntrySize));
 }
 
-void Put16(QByteArray &out, std::uint32_t value)
+// Without bit fields: 5 bits each of red, green and blue at 16 bits per
+// pixel (the top bit unused), 8 bits each at 32 (the top byte unused).
+std::array<std::uint32_t, 4> DefaultMasks(int bitCount)
 {
-    out.append(static_cast<char>(value & 0xff));
-    out.append(static_cast<char>(value >> 8 & 0xff));
+    if (bitCount == 16)
+        return {0x7c00, 0x03e0, 0x001f, 0};
+    return {0x00ff0000, 0x0000ff00, 0x000000ff, 0};
 }
 
-void Put32(QByteArray &out, std::uint32_t value)
+// The format wants each mask to be one run of bits, inside the pixel, apart
+// from the others. A mask of 0 leaves its channel out.
+bool MasksValid(const std::array<std::uint32_t, 4> &masks, int bitCount)
 {
-    Put16(out, value & 0xffff);
-    Put16(out, value >> 16);
+    const std::uint64_t pixelBits = (std::uint64_t{1} << bitCount) - 1;
+    std::uint32_t taken = 0;
+    for (const std::uint32_t mask : masks) {
+        if (mask == 0)
+            continue;
+        const std::uint64_t run = std::uint64_t{mask} >> std::countr_zero(mask);
+        if ((run & (run + 1)) != 0 || (mask & ~pixelBits) != 0 || (mask & taken) != 0)
+            return false;
+        taken |= mask;
+    }
+    return true;
 }
 
 } // namespace
 
-BitmapLayout ParseBitmapHeaders(const QByteArray &head)
+BitmapLayout ParseBitmapHeaders(QByteArrayView head)
 {
     const HeadReader in(head);
     in.Require(kFileHeaderSize);
@@ -176,7 +189,11 @@ BitmapLayout ParseBitmapHeaders(const QByteArray &head)
             in.Require(kMasksAt + 16);
             layout.masks[3] = in.U32(kMasksAt + 12);
         }
+        if (!MasksValid(layout.masks, layout.bitCount))
+            ThrowBitmapInvalid();
         tablesEnd = std::max<std::int64_t>(tablesEnd, kMasksAt + 12);
+    } else if (layout.bitCount == 16 || layout.bitCount == 32) {
+        layout.masks = DefaultMasks(layout.bitCount);
     }
     layout.paletteOffset = kFileHeaderSize + headerSize;
     if (layout.bitCount <= 8)
@@ -185,48 +202,4 @@ BitmapLayout ParseBitmapHeaders(const QByteArray &head)
         ThrowBitmapInvalid();
     layout.pixelBytes = PixelBytes(layout);
     return layout;
-}
-
-QByteArray PlainBitmapHeaders(const BitmapLayout &layout, const QByteArray &palette,
-                              std::int64_t pixelBytes)
-{
-    // Qt takes an alpha mask only from a version 4 header or later.
-    const bool bitFields = layout.compression == BitmapCompression::BitFields;
-    const bool alpha = bitFields && layout.masks[3] != 0;
-    const std::uint32_t infoSize = alpha ? kWindowsV4HeaderSize : kWindowsHeaderSize;
-    const std::uint32_t maskBytes = bitFields && !alpha ? 12 : 0;
-    const auto dataOffset = static_cast<std::uint32_t>(kFileHeaderSize + infoSize + maskBytes +
-                                                       4 * layout.paletteEntries);
-    QByteArray out;
-    out.reserve(dataOffset);
-    out.append("BM");
-    Put32(out, dataOffset + static_cast<std::uint32_t>(pixelBytes));
-    Put32(out, 0);
-    Put32(out, dataOffset);
-
-    Put32(out, infoSize);
-    Put32(out, static_cast<std::uint32_t>(layout.width));
-    Put32(out, static_cast<std::uint32_t>(layout.topDown ? -layout.rows : layout.rows));
-    Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(layout.bitCount));
-    Put32(out, static_cast<std::uint32_t>(layout.compression));
-    Put32(out, static_cast<std::uint32_t>(pixelBytes));
-    Put32(out, 0); // resolution: the picture is drawn by its pixels
-    Put32(out, 0);
-    Put32(out, static_cast<std::uint32_t>(layout.paletteEntries));
-    Put32(out, 0);
-    if (bitFields) {
-        for (int i = 0; i < (alpha ? 4 : 3); ++i)
-            Put32(out, layout.masks[i]);
-    }
-    if (alpha) {
-        Put32(out, kSrgbColourSpace);
-        out.append(QByteArray(kWindowsV4HeaderSize - kWindowsHeaderSize - 20, '\0'));
-    }
-    for (int i = 0; i < layout.paletteEntries; ++i) {
-        const qsizetype at = qsizetype{i} * layout.paletteEntrySize;
-        out.append(palette.mid(at, 3));
-        out.append('\0');
-    }
-    return out;
 }

@@ -1,9 +1,8 @@
 // Reading BMP files: opening errors, the header checks and their messages,
-// the variants that load, and the public BMP suite (good, questionable and
-// bad files).
-#include "vcl/bitmap_file.h"
+// and the toolkit's own decoding of the variants that load (the public BMP
+// suite is in bitmap_suite_test.cpp).
+#include "vcl/bitmap_file_p.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -14,18 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <vector>
-
-// Names the suite's files in test output.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << text.toStdString();
-}
 
 namespace {
 
@@ -179,14 +171,6 @@ Outcome Load(const QString &path, QImage *image = nullptr)
     }
 }
 
-// Every pixel of an indexed picture names an entry of its colour table.
-void ExpectColorTableCoversPixels(const QImage &image)
-{
-    if (image.depth() > 8)
-        return;
-    EXPECT_EQ(image.colorCount(), qsizetype{1} << image.depth());
-}
-
 class BitmapFileTest : public testing::Test {
 protected:
     QString Write(const QString &name, const QByteArray &bytes)
@@ -290,6 +274,20 @@ Picture With(auto change)
     return picture;
 }
 
+// A 2 x 2 picture of 16 or 32 bits with these bit-field masks (and an alpha
+// mask from a header of 56 bytes or more).
+QByteArray BitFields(std::uint32_t bitCount, QList<std::uint32_t> masks,
+                     std::uint32_t headerSize = 40)
+{
+    Picture picture;
+    picture.headerSize = headerSize;
+    picture.bitCount = bitCount;
+    picture.compression = 3;
+    picture.masks = std::move(masks);
+    picture.pixels = QByteArray(bitCount / 2, '\x7f');
+    return picture.Encode();
+}
+
 QByteArray Patched(QByteArray bytes, qsizetype at, std::uint32_t value, int size = 4)
 {
     if (size == 2)
@@ -380,13 +378,16 @@ std::vector<Defect> Defects()
              p.compression = 3;
          }).Encode().left(60),
          Outcome::StreamReadError},
-        {"bit field mask of all ones",
-         With([](Picture &p) {
-             p.bitCount = 32;
-             p.compression = 3;
-             p.masks = {0xffffffffu, 0xff00, 0xff};
-             p.pixels = QByteArray(16, '\x7f');
-         }).Encode(),
+        // A mask must be one run of bits inside the pixel, apart from the
+        // other masks.
+        {"bit field mask of all ones beside the others", BitFields(32, {0xffffffffu, 0xff00, 0xff}),
+         Outcome::NotValid},
+        {"bit field mask with a gap", BitFields(32, {0xff00ff, 0xff00, 0}), Outcome::NotValid},
+        {"bit field masks sharing a bit", BitFields(16, {0xf800, 0x0fe0, 0x1f}), Outcome::NotValid},
+        {"alpha mask sharing a bit with red",
+         BitFields(32, {0x00ff0000, 0xff00, 0xff, 0xff800000}, 56), Outcome::NotValid},
+        {"bit field mask past 16 bits", BitFields(16, {0x1f0000, 0x07e0, 0x1f}), Outcome::NotValid},
+        {"alpha mask past 16 bits", BitFields(16, {0x7c00, 0x03e0, 0x1f, 0x18000}, 124),
          Outcome::NotValid},
     };
     return defects;
@@ -466,6 +467,7 @@ TEST_F(BitmapFileTest, BitFieldMasksInAnyInfoHeader)
         EXPECT_EQ(image.pixel(1, 0), 0x80ff0000u);
     }
 
+    // Five and six bits scale to the whole of 0..255.
     Picture sixteen;
     sixteen.width = 2;
     sixteen.height = 1;
@@ -473,15 +475,75 @@ TEST_F(BitmapFileTest, BitFieldMasksInAnyInfoHeader)
     sixteen.compression = 3;
     sixteen.masks = {0xf800, 0x07e0, 0x001f};
     sixteen.pixels = QByteArray::fromHex("00f8e007");
-    // Five and six bits widen to eight: full red and green may end up a
-    // little short of 255.
     const QImage image = LoadBytes(sixteen.Encode());
-    const QRgb red = image.pixel(0, 0);
-    const QRgb green = image.pixel(1, 0);
-    EXPECT_GE(qRed(red), 248);
-    EXPECT_EQ(qGreen(red) + qBlue(red), 0);
-    EXPECT_GE(qGreen(green), 248);
-    EXPECT_EQ(qRed(green) + qBlue(green), 0);
+    EXPECT_EQ(image.pixel(0, 0), kRed);
+    EXPECT_EQ(image.pixel(1, 0), kGreen);
+}
+
+// Pixels of one row, each `bitCount / 8` bytes, least significant first.
+QByteArray PixelRow(int bitCount, const QList<std::uint32_t> &values)
+{
+    QByteArray row;
+    for (std::uint32_t value : values) {
+        if (bitCount == 16)
+            Put16(row, value);
+        else
+            Put32(row, value);
+    }
+    if (row.size() % 4 != 0)
+        row.append(QByteArray(4 - row.size() % 4, '\0'));
+    return row;
+}
+
+TEST_F(BitmapFileTest, MasksOfAnyWidthAndPlace)
+{
+    struct Case {
+        const char *name;
+        std::uint32_t bitCount;
+        std::uint32_t compression;
+        QList<std::uint32_t> masks; // alpha read from the 124-byte header used here
+        QList<std::uint32_t> pixels;
+        QList<QRgb> expected;
+    };
+    const Case cases[] = {
+        // A value of n bits v becomes round(v * 255 / (2^n - 1)).
+        {"one bit each", 32, 3, {0x1, 0x2, 0x4, 0}, {0x7, 0x5, 0x0, 0xfffffff8},
+         {kWhite, 0xffff00ff, kBlack, kBlack}},
+        {"two bits of red", 16, 3, {0x3, 0, 0, 0}, {0, 1, 2, 3},
+         {0xff000000, 0xff550000, 0xffaa0000, 0xffff0000}},
+        {"eleven bits of green in the middle", 32, 3, {0, 0x001ffc00, 0, 0},
+         {0x001ffc00, 1024u << 10, 1023u << 10, 1u << 10},
+         {0xff00ff00, 0xff008000, 0xff007f00, kBlack}},
+        {"all 32 bits red", 32, 3, {0xffffffff, 0, 0, 0},
+         {0xffffffff, 0x80000000, 0x7fffffff, 0x00800000},
+         {kRed, 0xff800000, 0xff7f0000, kBlack}},
+        {"no masks at all", 32, 3, {0, 0, 0, 0}, {0xffffffff}, {kBlack}},
+        {"four bits of alpha at the top", 16, 3, {0x0f00, 0x00f0, 0x000f, 0xf000},
+         {0x8f00, 0x00f0, 0xf00f, 0x0000}, {0x88ff0000, 0x0000ff00, 0xff0000ff, 0x00000000}},
+        // Without bit fields the header's masks are not read: 5-5-5 and
+        // 8-8-8, the bits above unused.
+        {"16 bits without bit fields", 16, 0, {0xf, 0xf0, 0xf00, 0xf000},
+         {0xffff, 0x7c00, 0x8000 | 0x03e0, 0x001f}, {kWhite, kRed, kGreen, kBlue}},
+        {"32 bits without bit fields", 32, 0, {0xff, 0xff00, 0xff0000, 0xff000000},
+         {0x00123456, 0xff123456}, {0xff123456, 0xff123456}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture;
+        picture.headerSize = 124;
+        picture.width = static_cast<std::int32_t>(c.pixels.size());
+        picture.height = 1;
+        picture.bitCount = c.bitCount;
+        picture.compression = c.compression;
+        picture.masks = c.masks;
+        picture.pixels = PixelRow(static_cast<int>(c.bitCount), c.pixels);
+        const QImage image = LoadBytes(picture.Encode());
+        ASSERT_EQ(image.width(), c.pixels.size());
+        const bool alpha = c.compression == 3 && c.masks[3] != 0;
+        EXPECT_EQ(image.format(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int x = 0; x < image.width(); ++x)
+            EXPECT_EQ(image.pixel(x, 0), c.expected[x]) << std::hex << "pixel " << c.pixels[x];
+    }
 }
 
 TEST_F(BitmapFileTest, EveryColourTableEntryIsDefined)
@@ -541,133 +603,51 @@ TEST_F(BitmapFileTest, PixelsThatRunLengthCodesSkipGetColourZero)
     }
 }
 
-// The public BMP suite.
-
-QString SuitePath(const QString &name)
+TEST_F(BitmapFileTest, RunLengthCodesThatLeaveThePicture)
 {
-    return QStringLiteral(BMPSUITE_DIR "/") + name;
-}
-
-std::vector<QString> SuiteFiles(const QStringList &folders)
-{
-    std::vector<QString> names;
-    for (const QString &folder : folders) {
-        const QDir dir(SuitePath(folder));
-        for (const QString &file : dir.entryList({"*.bmp"}, QDir::Files, QDir::Name))
-            names.push_back(folder + "/" + file);
-    }
-    return names;
-}
-
-std::string TestName(const testing::TestParamInfo<QString> &info)
-{
-    std::string name = info.param.toStdString();
-    for (char &c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
-// The suite's files that are refused, and how; every other file loads.
-const std::map<QString, Outcome> kRefused = {
-    {"b/badbitcount.bmp", Outcome::NotValid},
-    {"b/badpalettesize.bmp", Outcome::NotValid},
-    {"b/badplanes.bmp", Outcome::NotValid},
-    {"b/badwidth.bmp", Outcome::NotValid},
-    {"b/reallybig.bmp", Outcome::NotValid},
-    {"b/rletopdown.bmp", Outcome::NotValid},
-    {"b/shortfile.bmp", Outcome::StreamReadError},
-    {"q/pal1huffmsb.bmp", Outcome::NotValid},
-    {"q/pal2.bmp", Outcome::NotValid},
-    {"q/pal2color.bmp", Outcome::NotValid},
-    {"q/pal8os2v2-16.bmp", Outcome::NotValid},
-    {"q/pal8oversizepal.bmp", Outcome::NotValid},
-    {"q/rgb24jpeg.bmp", Outcome::NotValid},
-    {"q/rgb24png.bmp", Outcome::NotValid},
-    {"q/rgb24rle24.bmp", Outcome::NotValid},
-    {"q/rgba32abf.bmp", Outcome::NotValid},
-    {"q/rgba64.bmp", Outcome::NotValid},
-};
-
-class SuiteFile : public testing::TestWithParam<QString> {};
-
-TEST_P(SuiteFile, LoadsOrIsRefusedWithABitmapMessage)
-{
-    const auto refused = kRefused.find(GetParam());
-    const Outcome expected = refused == kRefused.end() ? Outcome::Loads : refused->second;
-    QImage image;
-    ASSERT_EQ(Load(SuitePath(GetParam()), &image), expected);
-    if (expected != Outcome::Loads)
-        return;
-    EXPECT_FALSE(image.isNull());
-    ExpectColorTableCoversPixels(image);
-}
-
-INSTANTIATE_TEST_SUITE_P(BmpSuite, SuiteFile, testing::ValuesIn(SuiteFiles({"g", "q", "b"})),
-                         TestName);
-
-QImage LoadSuite(const QString &name)
-{
-    QImage image;
-    EXPECT_EQ(Load(SuitePath(name), &image), Outcome::Loads) << name.toStdString();
-    return image;
-}
-
-TEST(BmpSuite, GoodFilesLoadAtTheirSize)
-{
-    const std::map<QString, QSize> unusual = {
-        {"g/pal8nonsquare.bmp", {127, 32}},
-        {"g/pal8w124.bmp", {124, 61}},
-        {"g/pal8w125.bmp", {125, 62}},
-        {"g/pal8w126.bmp", {126, 63}},
+    // 4 x 2 pictures; the values are the colour indexes of the bottom row,
+    // then of the top row.
+    struct Case {
+        const char *name;
+        std::uint32_t bitCount;
+        const char *stream;
+        std::array<int, 8> expected;
     };
-    const std::vector<QString> good = SuiteFiles({"g"});
-    ASSERT_FALSE(good.empty());
-    for (const QString &name : good) {
-        const auto size = unusual.find(name);
-        EXPECT_EQ(LoadSuite(name).size(), size == unusual.end() ? QSize(127, 64) : size->second)
-            << name.toStdString();
-    }
-}
-
-TEST(BmpSuite, SpotColours)
-{
-    // As an independent decoder reads them.
-    struct Spot {
-        const char *file;
-        int x, y;
-        QRgb color;
+    const Case cases[] = {
+        {"a run past the right edge is cut there", 8, "0601" "0000" "0202" "0001",
+         {1, 1, 1, 1, 2, 2, 0, 0}},
+        {"codes past the right edge are dropped up to the end of line", 8,
+         "0401" "0203" "0000" "0102" "0001", {1, 1, 1, 1, 2, 0, 0, 0}},
+        {"pixels as they are, past the right edge", 8, "0005010203010200" "0000" "0102" "0001",
+         {1, 2, 3, 1, 2, 0, 0, 0}},
+        {"a delta right past the edge", 8, "00020500" "0201" "0000" "0102",
+         {0, 0, 0, 0, 2, 0, 0, 0}},
+        {"a delta past the top row ends the picture", 8, "0201" "00020005" "0202",
+         {1, 1, 0, 0, 0, 0, 0, 0}},
+        {"an end of line past the top row ends the picture", 8, "0401" "0000" "0402" "0000" "0403",
+         {1, 1, 1, 1, 2, 2, 2, 2}},
+        {"the stream ends inside pixels as they are", 8, "00040102", {1, 2, 0, 0, 0, 0, 0, 0}},
+        {"the stream ends inside a delta", 8, "0201" "0002" "01", {1, 1, 0, 0, 0, 0, 0, 0}},
+        {"four bits: a run past the right edge", 4, "0612" "0000" "0334", {1, 2, 1, 2, 3, 4, 3, 0}},
+        {"four bits: an odd number of pixels as they are", 4, "00031230" "0140" "0001",
+         {1, 2, 3, 4, 0, 0, 0, 0}},
     };
-    const Spot spots[] = {
-        {"g/rgb24.bmp", 0, 0, 0xffff0000},   {"g/rgb24.bmp", 126, 0, 0xff9f9fbd},
-        {"g/rgb24.bmp", 0, 63, 0xff000000},  {"g/rgb24.bmp", 63, 32, 0xffffffff},
-        {"g/rgb24.bmp", 10, 10, 0xffd75252}, {"g/pal8.bmp", 126, 0, 0xff99aacc},
-        {"g/pal8.bmp", 10, 10, 0xffff5566},  {"g/pal4.bmp", 126, 0, 0xffff80ff},
-        {"g/pal1.bmp", 0, 0, 0xffffffff},    {"g/pal1.bmp", 0, 63, 0xff000000},
-        {"g/pal1bg.bmp", 0, 0, 0xff40ff40},  {"g/pal1bg.bmp", 0, 63, 0xff4040ff},
-    };
-    for (const Spot &spot : spots)
-        EXPECT_EQ(LoadSuite(spot.file).pixel(spot.x, spot.y), spot.color)
-            << spot.file << " " << spot.x << "," << spot.y;
-}
-
-TEST(BmpSuite, VariantsOfOnePictureDecodeAlike)
-{
-    const std::vector<QStringList> groups = {
-        {"g/pal8.bmp", "g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8rle.bmp", "g/pal8topdown.bmp",
-         "g/pal8v4.bmp", "g/pal8v5.bmp", "q/pal8offs.bmp", "q/pal8os2-hs.bmp", "q/pal8os2-sz.bmp",
-         "q/pal8os2sp.bmp", "q/pal8os2v2.bmp", "q/pal8os2v2-40sz.bmp", "q/pal8os2v2-sz.bmp"},
-        {"g/rgb24.bmp", "g/rgb24pal.bmp", "g/rgb32.bmp", "g/rgb32bfdef.bmp", "q/rgb24largepal.bmp",
-         "q/rgb24lprof.bmp", "q/rgb32-xbgr.bmp", "q/rgb32fakealpha.bmp", "q/rgb32h52.bmp"},
-        {"g/pal1.bmp", "g/pal1wb.bmp"},
-        {"g/rgb16.bmp", "g/rgb16bfdef.bmp", "q/rgb16faketrns.bmp"},
-        {"g/rgb16-565.bmp", "g/rgb16-565pal.bmp"},
-    };
-    for (const QStringList &group : groups) {
-        const QImage reference = LoadSuite(group.first()).convertToFormat(QImage::Format_RGB32);
-        for (const QString &name : group)
-            EXPECT_EQ(LoadSuite(name).convertToFormat(QImage::Format_RGB32), reference)
-                << name.toStdString();
+    const QList<QRgb> palette = {kSlate, kRed, kGreen, kBlue, kWhite};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture picture = EightBit(QByteArray::fromHex(c.stream));
+        picture.width = 4;
+        picture.bitCount = c.bitCount;
+        picture.compression = c.bitCount == 8 ? 1 : 2;
+        picture.palette = palette;
+        picture.colorsUsed = static_cast<std::uint32_t>(palette.size());
+        const QImage image = LoadBytes(picture.Encode());
+        ASSERT_EQ(image.size(), QSize(4, 2));
+        for (int i = 0; i < 8; ++i) {
+            const int x = i % 4;
+            const int y = 1 - i / 4;
+            EXPECT_EQ(image.pixel(x, y), palette[c.expected[i]]) << x << "," << y;
+        }
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The headers of a BMP file: checking the ones a file has, and writing the
-// plain form that Qt's BMP reader decodes the same way for every variant.
+// The headers of a BMP file: the checks that decide which files the program
+// takes and which of its two bitmap messages it gives for the others.
 
-#include <QByteArray>
+#include <QByteArrayView>
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,12 @@ struct BitmapLayout {
     bool topDown = false;
     int bitCount = 0;        // 1, 4, 8, 16, 24 or 32
     BitmapCompression compression = BitmapCompression::None;
-    std::array<std::uint32_t, 4> masks{}; // red, green, blue, alpha (bit fields only)
+    // Red, green, blue and alpha at 16 and 32 bits per pixel: the file's
+    // bit-field masks, or without bit fields the default ones (5-5-5 at 16
+    // bits, 8-8-8 at 32, no alpha). Each is one run of bits inside the pixel,
+    // or 0; no two share a bit. Only a header of 56 bytes or more has an
+    // alpha mask.
+    std::array<std::uint32_t, 4> masks{};
     std::int64_t paletteOffset = 0;
     int paletteEntries = 0;  // 0 above 8 bits per pixel
     int paletteEntrySize = 4; // 3 after the 12-byte OS/2 header
@@ -48,17 +53,13 @@ struct BitmapLayout {
     {
         return compression == BitmapCompression::Rle8 || compression == BitmapCompression::Rle4;
     }
+    bool HasAlpha() const { return masks[3] != 0; }
 };
 
 // Checks the headers at the start of a BMP file. `head` holds the first
 // kBitmapHeadBytes bytes, or the whole file if it is shorter, and must not be
 // empty. Throws EReadError kStreamReadError when the file ends inside a header
-// and EInvalidGraphic kInvalidBitmap for anything the reader does not take.
-BitmapLayout ParseBitmapHeaders(const QByteArray &head);
-
-// The file header, a Windows info header (with colour masks where needed) and
-// the colour table in 4-byte entries, for the picture `layout` describes,
-// followed by `pixelBytes` bytes of pixel data. `palette` holds the file's
-// colour table entries as stored (layout.paletteEntrySize bytes each).
-QByteArray PlainBitmapHeaders(const BitmapLayout &layout, const QByteArray &palette,
-                              std::int64_t pixelBytes);
+// and EInvalidGraphic kInvalidBitmap for anything the reader does not take,
+// among them bit-field masks that are not one run of bits, reach past the
+// pixel's bits or share a bit with another mask.
+BitmapLayout ParseBitmapHeaders(QByteArrayView head);

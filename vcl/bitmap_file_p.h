@@ -1,10 +1,12 @@
 #pragma once
-// Reading a BMP file from disk into an image, with the checks and messages
-// of the program's picture loading.
+// Reading a BMP file into an image, with the checks and messages of the
+// program's picture loading.
 
 #include "vcl/sysutils.h"
 
 #include <QImage>
+
+class QIODevice;
 
 // Opens and reads the BMP file at `path` (UTF-8).
 // - not a regular file, or cannot be opened: EFOpenError
@@ -15,13 +17,19 @@
 //   of uncompressed pixel data): EReadError "Stream read error"
 // - not "BM", a plane count other than 1, an info header size other than 12
 //   or at least 40, a bit count or compression the reader does not take, a
-//   size of more than 4096 x 4096 pixels (kMaxBitmapPixels), or any other
-//   inconsistent header: EInvalidGraphic "Bitmap image is not valid"
+//   size of more than 4096 x 4096 pixels (kMaxBitmapPixels), bit-field masks
+//   that are not each one run of bits inside the pixel, apart from the
+//   others, or any other inconsistent header: EInvalidGraphic
+//   "Bitmap image is not valid"
 // Takes the Windows info headers of 40 bytes or more and the 12-byte OS/2
 // header; 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed, RLE4 and
 // RLE8, bit-field masks for 16 and 32 bits; rows bottom-up or top-down.
-// Qt decodes the pixels. Every pixel of a returned image is defined: pixels
-// that run-length codes skip or that a stream leaves out are colour 0 of an
-// indexed image, opaque black or (with alpha) transparent, and an indexed
-// image has a colour table entry for every possible pixel value.
+// The toolkit decodes the pixels itself, the same on every Qt release, and
+// every pixel of a returned image is defined (bitmap_pixels_p.h gives the
+// rules).
 QImage ReadBitmapFile(const String &path);
+
+// The same reading from an open device, a file or bytes in memory, whose
+// contents start at its position 0; the device's own errors read as a file
+// cut short. Throws what ReadBitmapFile throws, except EFOpenError.
+QImage ReadBitmap(QIODevice &device);
