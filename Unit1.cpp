@@ -8,7 +8,6 @@
 #include "vcl/mouse_capture.h"
 #include "vcl/resources.h"
 
-#include <functional>
 #include <memory>
 
 TForm1 *Form1 = nullptr;
@@ -42,15 +41,15 @@ TForm1::TForm1(TComponent *Owner) : TForm(Owner)
     reader.Field("Image1", Image1);
     reader.Field("Button5", Button5);
     reader.Field("Button6", Button6);
-    reader.Handler("Button1Click", TNotifyEvent(std::bind_front(&TForm1::Button1Click, this)));
-    reader.Handler("Image1MouseDown", TMouseEvent(std::bind_front(&TForm1::Image1MouseDown, this)));
-    reader.Handler("Image1MouseUp", TMouseEvent(std::bind_front(&TForm1::Image1MouseUp, this)));
-    reader.Handler("Image1MouseMove", TMouseMoveEvent(std::bind_front(&TForm1::Image1MouseMove, this)));
-    reader.Handler("FormDestroy", TNotifyEvent(std::bind_front(&TForm1::FormDestroy, this)));
-    reader.Handler("Button2Click", TNotifyEvent(std::bind_front(&TForm1::Button2Click, this)));
-    reader.Handler("Button4Click", TNotifyEvent(std::bind_front(&TForm1::Button4Click, this)));
-    reader.Handler("Button5Click", TNotifyEvent(std::bind_front(&TForm1::Button5Click, this)));
-    reader.Handler("Button6Click", TNotifyEvent(std::bind_front(&TForm1::Button6Click, this)));
+    reader.Handler("Button1Click", this, &TForm1::Button1Click);
+    reader.Handler("Image1MouseDown", this, &TForm1::Image1MouseDown);
+    reader.Handler("Image1MouseUp", this, &TForm1::Image1MouseUp);
+    reader.Handler("Image1MouseMove", this, &TForm1::Image1MouseMove);
+    reader.Handler("FormDestroy", this, &TForm1::FormDestroy);
+    reader.Handler("Button2Click", this, &TForm1::Button2Click);
+    reader.Handler("Button4Click", this, &TForm1::Button4Click);
+    reader.Handler("Button5Click", this, &TForm1::Button5Click);
+    reader.Handler("Button6Click", this, &TForm1::Button6Click);
     reader.Read(*this, ReadResource("Unit1.dfm"));
 
     DragFrame = new TPanel(this);
@@ -61,26 +60,25 @@ TForm1::TForm1(TComponent *Owner) : TForm(Owner)
     OldLeft = DragFrame->Left();
     OldTop = DragFrame->Top();
 
-    const auto Ini = std::make_unique<TIniFile>(LayoutFileName());
-    Image1->SetLeft(Ini->ReadInteger("PC", "Left", 0));
-    Image1->SetTop(Ini->ReadInteger("PC", "Top", 0));
-    Image1->SetWidth(Ini->ReadInteger("PC", "Width", 0));
-    Image1->SetHeight(Ini->ReadInteger("PC", "Height", 0));
+    TIniFile Ini(LayoutFileName());
+    Image1->SetLeft(Ini.ReadInteger("PC", "Left", 0));
+    Image1->SetTop(Ini.ReadInteger("PC", "Top", 0));
+    Image1->SetWidth(Ini.ReadInteger("PC", "Width", 0));
+    Image1->SetHeight(Ini.ReadInteger("PC", "Height", 0));
 }
 
 void TForm1::AttachDragHandlers(TControl *Marker)
 {
-    Marker->OnMouseUp = std::bind_front(&TForm1::Image1MouseUp, this);
-    Marker->OnMouseDown = std::bind_front(&TForm1::Image1MouseDown, this);
-    Marker->OnMouseMove = std::bind_front(&TForm1::Image1MouseMove, this);
+    Marker->OnMouseUp = EventHandler(this, &TForm1::Image1MouseUp);
+    Marker->OnMouseDown = EventHandler(this, &TForm1::Image1MouseDown);
+    Marker->OnMouseMove = EventHandler(this, &TForm1::Image1MouseMove);
 }
 
 // Add: asks for a computer's name and position and puts its marker there,
 // with a label under it. A failed Add takes away what it made, so that no
 // half-built control covers the markers beneath it or keeps a name taken.
-void TForm1::Button1Click(TObject *Sender)
+void TForm1::Button1Click(TObject *)
 {
-    (void)Sender;
     const String ComputerName = InputBox("新增", "輸入電腦名稱    ", "");
 
     // Held here until the Add is complete; the window keeps them from then on.
@@ -108,10 +106,8 @@ void TForm1::Button1Click(TObject *Sender)
     MarkerLabel.release();
 }
 
-void TForm1::Image1MouseDown(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TForm1::Image1MouseDown(TObject *Sender, TMouseButton, TShiftState, int X, int Y)
 {
-    (void)Button;
-    (void)Shift;
     auto *Marker = static_cast<TControl *>(Sender);
     DragFrame->Show();
     StartX = X;
@@ -127,21 +123,16 @@ void TForm1::Image1MouseDown(TObject *Sender, TMouseButton Button, TShiftState S
     Dragging = true;
 }
 
-void TForm1::Image1MouseMove(TObject *Sender, TShiftState Shift, int X, int Y)
+void TForm1::Image1MouseMove(TObject *, TShiftState Shift, int X, int Y)
 {
-    (void)Sender;
     if (!Shift.Contains(ssLeft))
         return;
     DragFrame->SetLeft(WrapSub(WrapAdd(DragFrame->Left(), X), StartX));
     DragFrame->SetTop(WrapSub(WrapAdd(DragFrame->Top(), Y), StartY));
 }
 
-void TForm1::Image1MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)
+void TForm1::Image1MouseUp(TObject *Sender, TMouseButton, TShiftState, int, int)
 {
-    (void)Button;
-    (void)Shift;
-    (void)X;
-    (void)Y;
     if (!Dragging)
         return;
     Dragging = false;
@@ -153,9 +144,8 @@ void TForm1::Image1MouseUp(TObject *Sender, TMouseButton Button, TShiftState Shi
     Marker->SetParent(this);
 }
 
-void TForm1::FormDestroy(TObject *Sender)
+void TForm1::FormDestroy(TObject *)
 {
-    (void)Sender;
     if (DragFrame) {
         delete DragFrame;
         DragFrame = nullptr;
@@ -163,40 +153,37 @@ void TForm1::FormDestroy(TObject *Sender)
 }
 
 // Delete: does nothing.
-void TForm1::Button2Click(TObject *Sender)
+void TForm1::Button2Click(TObject *)
 {
-    (void)Sender;
 }
 
 // Save: the drag frame's rectangle, the offsets from where it started, and
 // where it started.
-void TForm1::Button4Click(TObject *Sender)
+void TForm1::Button4Click(TObject *)
 {
-    (void)Sender;
-    const auto Ini = std::make_unique<TIniFile>(LayoutFileName());
-    Ini->WriteInteger("PC", "Left", DragFrame->Left());
-    Ini->WriteInteger("PC", "Top", DragFrame->Top());
-    Ini->WriteInteger("PC", "Width", DragFrame->Width());
-    Ini->WriteInteger("PC", "Height", DragFrame->Height());
-    Ini->WriteInteger("PC", "OffsetX", WrapSub(OldLeft, DragFrame->Left()));
-    Ini->WriteInteger("PC", "OffsetY", WrapSub(OldTop, DragFrame->Top()));
-    Ini->WriteInteger("PC", "OldLeft", OldLeft);
-    Ini->WriteInteger("PC", "OldTop", OldTop);
+    TIniFile Ini(LayoutFileName());
+    Ini.WriteInteger("PC", "Left", DragFrame->Left());
+    Ini.WriteInteger("PC", "Top", DragFrame->Top());
+    Ini.WriteInteger("PC", "Width", DragFrame->Width());
+    Ini.WriteInteger("PC", "Height", DragFrame->Height());
+    Ini.WriteInteger("PC", "OffsetX", WrapSub(OldLeft, DragFrame->Left()));
+    Ini.WriteInteger("PC", "OffsetY", WrapSub(OldTop, DragFrame->Top()));
+    Ini.WriteInteger("PC", "OldLeft", OldLeft);
+    Ini.WriteInteger("PC", "OldTop", OldTop);
 }
 
 // Load: one more marker, unnamed and without label, where the layout file
 // says. A marker whose picture cannot be loaded is taken away again.
-void TForm1::Button5Click(TObject *Sender)
+void TForm1::Button5Click(TObject *)
 {
-    (void)Sender;
-    const auto Ini = std::make_unique<TIniFile>(LayoutFileName());
+    TIniFile Ini(LayoutFileName());
     std::unique_ptr<TImage> Marker(new TImage(this));
     Marker->SetParent(this);
     const String Folder = ExtractFilePath(Application->ExeName());
     Marker->SetWidth(32);
     Marker->SetHeight(32);
-    Marker->SetLeft(Ini->ReadInteger("PC", "Left", 0));
-    Marker->SetTop(Ini->ReadInteger("PC", "Top", 0));
+    Marker->SetLeft(Ini.ReadInteger("PC", "Left", 0));
+    Marker->SetTop(Ini.ReadInteger("PC", "Top", 0));
     Marker->LoadPicture(Folder + "AddPc.bmp");
     Marker->SetStretch(true);
     Marker->AccessibleName = MarkerAccessibleName(Marker->Name());
@@ -205,8 +192,7 @@ void TForm1::Button5Click(TObject *Sender)
 }
 
 // Close: ends the program.
-void TForm1::Button6Click(TObject *Sender)
+void TForm1::Button6Click(TObject *)
 {
-    (void)Sender;
     Close();
 }

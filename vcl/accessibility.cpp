@@ -1,7 +1,8 @@
 #include "vcl/accessibility.h"
 
+#include "vcl/controls_p.h"
 #include "vcl/labels.h"
-#include "vcl/surface_widget.h"
+#include "vcl/surface_widget_p.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -18,11 +19,12 @@ std::unordered_map<const TControl *, QAccessible::Id> &Registered()
     return registered;
 }
 
-std::vector<TControl *> DrawnChildren(TWinControl &parent)
+// None once the surface's control is being destroyed.
+std::vector<TControl *> DrawnChildren(const TWinControl *parent)
 {
     std::vector<TControl *> drawn;
-    for (int i = 0; i < parent.ControlCount(); ++i)
-        if (TControl *c = parent.Controls(i); !c->IsWindowed() && c->Visible())
+    for (int i = 0; parent && i < parent->ControlCount(); ++i)
+        if (TControl *c = parent->Controls(i); !c->IsWindowed() && c->Visible())
             drawn.push_back(c);
     return drawn;
 }
@@ -43,7 +45,7 @@ public:
     QAccessibleInterface *parent() const override
     {
         TWinControl *parent = control_->Parent();
-        return parent ? QAccessible::queryAccessibleInterface(parent->ClientWidget()) : nullptr;
+        return parent ? QAccessible::queryAccessibleInterface(parent->Native().ClientWidget()) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -108,18 +110,18 @@ public:
 
     int childCount() const override
     {
-        return int(DrawnChildren(*surface_->control()).size()) + QAccessibleWidget::childCount();
+        return int(DrawnChildren(surface_->control()).size()) + QAccessibleWidget::childCount();
     }
     QAccessibleInterface *child(int index) const override
     {
-        const std::vector<TControl *> drawn = DrawnChildren(*surface_->control());
+        const std::vector<TControl *> drawn = DrawnChildren(surface_->control());
         if (index >= 0 && index < int(drawn.size()))
             return AccessibleFor(drawn[std::size_t(index)]);
         return QAccessibleWidget::child(index - int(drawn.size()));
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        const std::vector<TControl *> drawn = DrawnChildren(*surface_->control());
+        const std::vector<TControl *> drawn = DrawnChildren(surface_->control());
         if (auto *d = dynamic_cast<const DrawnControlAccessible *>(child)) {
             for (std::size_t i = 0; i < drawn.size(); ++i)
                 if (drawn[i] == d->control())
@@ -134,6 +136,8 @@ public:
         if (QAccessibleInterface *widget = QAccessibleWidget::childAt(x, y))
             return widget;
         TWinControl *control = surface_->control();
+        if (!control)
+            return nullptr;
         const TPoint origin = control->ClientOrigin();
         if (TControl *drawn = control->ControlAtPos(x - origin.X, y - origin.Y))
             return AccessibleFor(drawn);

@@ -1,11 +1,19 @@
+// The application object.
+//
+//   Start-up       the object, the window system connection, the icon
+//   The main form  made, shown, its event loop run, destroyed
+//   The error box  what error_reporting.cpp shows, and how
+
 #include "vcl/application.h"
 
 #include "vcl/accessibility.h"
+#include "vcl/application_p.h"
 #include "vcl/controls.h"
+#include "vcl/error_reporting.h"
 #include "vcl/forms.h"
 #include "vcl/mouse_capture.h"
 #include "vcl/platform_fonts.h"
-#include "vcl/resources.h"
+#include "vcl/resources_p.h"
 
 #include "layout/ascii.h"
 
@@ -18,9 +26,29 @@
 #include <QPointer>
 
 #include <climits>
+#include <utility>
 #include <unistd.h>
 
 TApplication *Application = nullptr;
+
+struct TApplication::Native {
+    // Only when Initialize started it: a program's own QApplication (that of
+    // the tests) is left to the program.
+    std::unique_ptr<QApplication> qtApplication;
+    // Qt keeps a reference to the argument count and list.
+    String programName;
+    int argc = 1;
+    char *argv[2] = {nullptr, nullptr};
+    // Goes before the QApplication, taking what was queued and connected
+    // for the application with it.
+    std::unique_ptr<ApplicationContext> context = std::make_unique<ApplicationContext>();
+    bool stateWatched = false;
+};
+
+ApplicationContext *CurrentApplicationContext() noexcept
+{
+    return Application && Application->native_ ? Application->native_->context.get() : nullptr;
+}
 
 namespace {
 
@@ -43,14 +71,10 @@ String ApplicationTitleFromPath(const String &path)
     return name;
 }
 
-String ErrorBoxText(const String &message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
-}
+// ---------------------------------------------------------------------------
+// Start-up
 
-TApplication::TApplication() : TComponent(nullptr)
+TApplication::TApplication() : TComponent(nullptr), native_(std::make_unique<Native>())
 {
     Q_ASSERT_X(!Application, "TApplication", "one application object per process");
     Application = this;
@@ -63,7 +87,7 @@ TApplication::~TApplication()
     if (mainForm_)
         DestroyMainForm();
     DestroyComponents();
-    qtApplication_.reset();
+    native_.reset();
     if (Application == this)
         Application = nullptr;
 }
@@ -77,18 +101,22 @@ void TApplication::SetExeName(const String &Path)
 void TApplication::Initialize()
 {
     if (!QApplication::instance()) {
-        qtProgramName_ = exeName_;
-        qtArgv_[0] = qtProgramName_.data();
-        qtApplication_ = std::make_unique<QApplication>(qtArgc_, qtArgv_);
+        native_->programName = exeName_;
+        native_->argv[0] = native_->programName.data();
+        native_->qtApplication = std::make_unique<QApplication>(native_->argc, native_->argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);
     InstallAccessibility();
     // A program that loses the pointer and keyboard to another one while a
     // button is held never sees that button's release: end the capture then.
-    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive && (GetCapture() || GetCaptureControl()))
-            GuardEvent([] { CancelCapture(); });
-    });
+    if (!native_->stateWatched) {
+        native_->stateWatched = true;
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, native_->context.get(),
+                         [](Qt::ApplicationState state) {
+                             if (state != Qt::ApplicationActive && (GetCapture() || GetCaptureControl()))
+                                 GuardEvent([] { CancelCapture(); });
+                         });
+    }
     QApplication::setApplicationDisplayName(QString());
     InstallPlatformFontSubstitutes();
 }
@@ -106,10 +134,15 @@ void TApplication::SetIcon(const String &ResourceName)
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
 }
 
-void TApplication::AdoptMainForm(TForm *form)
+// ---------------------------------------------------------------------------
+// The main form
+
+void TApplication::AdoptMainForm(TForm *form, std::function<void()> forget)
 {
-    if (!mainForm_)
+    if (!mainForm_) {
         mainForm_ = form;
+        forgetMainForm_ = std::move(forget);
+    }
 }
 
 void TApplication::ShowMainForm()
@@ -145,6 +178,8 @@ void TApplication::DestroyMainForm()
     GuardEvent([&] { form->DoDestroy(); });
     mainForm_ = nullptr;
     delete form;
+    if (const auto forget = std::exchange(forgetMainForm_, nullptr))
+        forget();
 }
 
 void TApplication::Terminate()
@@ -153,46 +188,17 @@ void TApplication::Terminate()
     QCoreApplication::quit();
 }
 
+// ---------------------------------------------------------------------------
+// The error box
+
 void TApplication::HandleException(std::exception_ptr error) noexcept
 {
-    // A capture taken away ends a drag; what that ending throws is shown
-    // after the error that caused it.
-    std::exception_ptr fromCancel;
-    try {
-        CancelCapture();
-    } catch (...) {
-        fromCancel = std::current_exception();
-    }
-    try {
-        try {
-            std::rethrow_exception(error);
-        } catch (const EAbort &) {
-        } catch (const Exception &e) {
-            ShowException(e);
-        } catch (const std::exception &e) {
-            ShowApplicationError(e.what());
-        } catch (...) {
-            ShowApplicationError("An object that is not an error was thrown.");
-        }
-    } catch (...) {
-        // Showing a box failed; there is nowhere left to report that.
-    }
-    if (fromCancel)
-        HandleException(fromCancel);
+    ReportHandlerError(std::move(error));
 }
 
 void TApplication::ShowStartupError(std::exception_ptr error) noexcept
 {
-    try {
-        try {
-            std::rethrow_exception(error);
-        } catch (const Exception &e) {
-            ShowException(e);
-        } catch (...) {
-            ShowException(Exception(""));
-        }
-    } catch (...) {
-    }
+    ReportStartupError(std::move(error));
 }
 
 void TApplication::ShowException(const Exception &E)

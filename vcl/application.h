@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-class QApplication;
+class ApplicationContext;
 class TForm;
 
 // Show commands with which a program can be launched.
@@ -37,7 +37,8 @@ public:
     // storage is allocated as `new T` would allocate it (so `delete` frees
     // it), and is not cleared first: members start as their own initialisers
     // say. If the constructor fails, `Reference` is null again and the error
-    // passes on. The first form made becomes the main form.
+    // passes on. The first form made becomes the main form, and `Reference`
+    // is null again once the application has destroyed it.
     template <class T>
     void CreateForm(T *&Reference);
 
@@ -57,8 +58,9 @@ public:
     int ShowCommand() const noexcept { return showCommand_; }
     void SetShowCommand(int Value) noexcept { showCommand_ = Value; }
 
-    // The error box for an error that escaped an event handler: cancels any
-    // pointer capture, stays silent for EAbort, shows anything else.
+    // An error that escaped an event handler, reported as error_reporting.h
+    // says: the capture cancelled, silence for EAbort, the box for anything
+    // else.
     void HandleException(std::exception_ptr error) noexcept;
     // The box itself: message with the period rule, the title, stop icon, OK.
     void ShowException(const Exception &E);
@@ -81,18 +83,21 @@ private:
     void ShowMainForm();
     void DestroyMainForm();
 
+    // `forget` clears the main form's reference once the form is gone.
+    void AdoptMainForm(TForm *form, std::function<void()> forget);
+
     String exeName_;
     String title_;
     TForm *mainForm_ = nullptr;
+    std::function<void()> forgetMainForm_;
     int showCommand_ = SW_SHOWNORMAL;
     bool terminated_ = false;
     MessageBoxPresenter presenter_;
-    std::unique_ptr<QApplication> qtApplication_;
-    // Qt keeps a reference to the argument count and list.
-    String qtProgramName_;
-    int qtArgc_ = 1;
-    char *qtArgv_[2] = {nullptr, nullptr};
-    void AdoptMainForm(TForm *form);
+    // The window system connection and what Qt keeps of the application.
+    struct Native;
+    std::unique_ptr<Native> native_;
+
+    friend ApplicationContext *CurrentApplicationContext() noexcept;
 };
 
 extern TApplication *Application;
@@ -100,22 +105,6 @@ extern TApplication *Application;
 // The title of a program file: its name without folder, cut at the first
 // dot, the first byte kept and the rest in lower case (ASCII letters).
 String ApplicationTitleFromPath(const String &path);
-
-// A message as the error box shows it: a period is added when the last byte
-// is greater than ".".
-String ErrorBoxText(const String &message);
-
-// Every event from the window system runs its handlers through this: what
-// a handler throws goes to the application's error box.
-template <class F>
-void GuardEvent(F &&handler) noexcept
-{
-    try {
-        handler();
-    } catch (...) {
-        Application->HandleException(std::current_exception());
-    }
-}
 
 namespace form_storage {
 
@@ -163,5 +152,8 @@ void TApplication::CreateForm(T *&Reference)
         form_storage::Free<T>(memory);
         throw;
     }
-    AdoptMainForm(Reference);
+    AdoptMainForm(Reference, [&Reference, form = Reference] {
+        if (Reference == form)
+            Reference = nullptr;
+    });
 }

@@ -1,6 +1,8 @@
 #include "vcl/buttons.h"
 
-#include "vcl/application.h"
+#include "vcl/error_reporting.h"
+#include "vcl/graphics_p.h"
+#include "vcl/native_widget_p.h"
 
 #include <QPushButton>
 
@@ -8,14 +10,20 @@ namespace {
 
 // A button's widget: a click runs the control's Click through the event
 // guard.
-class ButtonWidget : public QPushButton {
+class ButtonWidget : public QPushButton, public NativeWidget {
 public:
     explicit ButtonWidget(TButton *control) : control_(control)
     {
         setAutoDefault(false);
         setFocusPolicy(Qt::StrongFocus);
-        connect(this, &QPushButton::clicked, this, [this] { GuardEvent([&] { control_->Click(); }); });
+        connect(this, &QPushButton::clicked, this, [this] {
+            if (control_)
+                GuardEvent([&] { control_->Click(); });
+        });
     }
+
+    QWidget *Widget() override { return this; }
+    void Detach() noexcept override { control_ = nullptr; }
 
 private:
     TButton *control_;
@@ -29,7 +37,7 @@ TButton::TButton(TComponent *AOwner) : TWinControl(AOwner)
     SetBounds(0, 0, 75, 25);
 }
 
-QWidget *TButton::CreateNativeWidget()
+NativeWidget *TButton::CreateNativeWidget()
 {
     auto *button = new ButtonWidget(this);
     button->setText(QString::fromStdString(Caption()));
@@ -40,5 +48,5 @@ QWidget *TButton::CreateNativeWidget()
 void TButton::CaptionChanged()
 {
     if (HandleAllocated())
-        static_cast<ButtonWidget *>(NativeWidget())->setText(QString::fromStdString(Caption()));
+        static_cast<ButtonWidget *>(&Native())->setText(QString::fromStdString(Caption()));
 }

@@ -8,6 +8,6 @@ public:
     explicit TButton(TComponent *AOwner);
 
 protected:
-    QWidget *CreateNativeWidget() override;
+    NativeWidget *CreateNativeWidget() override;
     void CaptionChanged() override;
 };

@@ -1,13 +1,27 @@
+// Controls and windowed controls.
+//
+//   Native geometry          NativeRect
+//   TControl                 parent, bounds, visibility, caption, font,
+//                            colour, mouse events
+//   TWinControl: children    coming, going, being destroyed, hit-testing
+//   TWinControl: native      the native widget, made and kept up to date
+//   TWinControl: client      the background, invalidating the client area
+//
+// What of the client area is drawn again, and painting it, is the repaint
+// engine's (repaint_manager.cpp).
+
 #include "vcl/controls.h"
 
 #include "vcl/accessibility.h"
-#include "vcl/control_grid.h"
+#include "vcl/client_surface_p.h"
+#include "vcl/controls_p.h"
+#include "vcl/graphics_p.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/client_surface.h"
+#include "vcl/native_widget_p.h"
+#include "vcl/repaint_manager_p.h"
 
 #include <QPainter>
 #include <QRect>
-#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,55 +37,10 @@ std::int64_t ClampNative(std::int64_t v)
     return std::clamp(v, -kNativeLimit, kNativeLimit);
 }
 
-GridRect BoundsOf(const TControl &c)
-{
-    return {c.Left(), c.Top(), std::int64_t{c.Left()} + std::max(c.Width(), 0),
-            std::int64_t{c.Top()} + std::max(c.Height(), 0)};
-}
-
-GridRect ToGridRect(const QRect &r)
-{
-    return {r.x(), r.y(), std::int64_t{r.x()} + r.width(), std::int64_t{r.y()} + r.height()};
-}
-
-QRect ToQRect(const GridRect &r)
-{
-    return NativeRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-// Painting a dirty area larger than this many grid cells walks all children
-// instead, as tiles that many would take longer: only a surface far larger
-// than any screen, painted whole (a huge window, or a huge panel drawn by
-// grab() or render()), asks for such an area.
-constexpr std::int64_t kMaxPaintTiles = 1 << 16;
-
-// What shows of the drawn children in one area, gathered from the top
-// down: each child that meets the part not yet covered by an opaque child
-// above it. Those below that part are hidden and never painted.
-class ShownChildren {
-public:
-    explicit ShownChildren(const QRect &area) : open_(area) {}
-
-    // Takes the next child down; false once nothing of the area is open.
-    bool Take(TControl *child, const GridRect &bounds)
-    {
-        const QRect rect = ToQRect(bounds);
-        if (!open_.intersects(rect))
-            return true;
-        topFirst_.push_back(child);
-        if (child->Opaque())
-            open_ -= rect;
-        return !open_.isEmpty();
-    }
-    bool BackgroundShows() const { return !open_.isEmpty(); }
-    const std::vector<TControl *> &TopFirst() const { return topFirst_; }
-
-private:
-    QRegion open_;
-    std::vector<TControl *> topFirst_;
-};
-
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Native geometry
 
 QRect NativeRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
@@ -85,18 +54,11 @@ QRect NativeRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 // ---------------------------------------------------------------------------
 // TControl
 
-TControl::TControl(TComponent *AOwner) : TComponent(AOwner) {}
-
 TControl::~TControl()
 {
     ForgetCaptureOf(this);
-    if (parent_) {
-        Invalidate();
-        TWinControl *parent = parent_;
-        parent->RemoveControl(this);
-        parent_ = nullptr;
-        parent->ChildLayoutChanged(this);
-    }
+    if (parent_)
+        parent_->ChildDestroyed(this);
 }
 
 void TControl::SetParent(TWinControl *AParent)
@@ -112,9 +74,9 @@ void TControl::SetParent(TWinControl *AParent)
     if (AParent) {
         AParent->InsertControl(this);
         parent_ = AParent;
-        AParent->IndexChild(this);
+        AParent->Repaint().IndexChild(*this);
         if (!IsWindowed())
-            AParent->BeginChildMove(*this);
+            AParent->Repaint().BeginChildMove(*this);
         ParentFontChanged();
         ParentColorChanged();
     }
@@ -123,7 +85,7 @@ void TControl::SetParent(TWinControl *AParent)
         if (IsWindowed())
             Invalidate();
         else
-            parent_->EndChildMove(*this);
+            parent_->Repaint().EndChildMove(*this);
         parent_->ChildLayoutChanged(this);
     }
 }
@@ -134,15 +96,15 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
         return;
     const bool drawn = !IsWindowed() && parent_;
     if (drawn)
-        parent_->BeginChildMove(*this);
+        parent_->Repaint().BeginChildMove(*this);
     left_ = ALeft;
     top_ = ATop;
     width_ = AWidth;
     height_ = AHeight;
     if (parent_)
-        parent_->IndexChild(this);
+        parent_->Repaint().IndexChild(*this);
     if (drawn)
-        parent_->EndChildMove(*this);
+        parent_->Repaint().EndChildMove(*this);
     BoundsChanged();
     if (parent_)
         parent_->ChildLayoutChanged(this);
@@ -155,7 +117,7 @@ void TControl::ShiftBy(int dx, int dy)
     left_ = Wrap32(std::int64_t{left_} + dx);
     top_ = Wrap32(std::int64_t{top_} + dy);
     if (parent_)
-        parent_->IndexChild(this);
+        parent_->Repaint().IndexChild(*this);
     BoundsChanged();
 }
 
@@ -165,7 +127,7 @@ void TControl::SetVisible(bool Value)
         return;
     visible_ = Value;
     if (parent_)
-        parent_->IndexChild(this);
+        parent_->Repaint().IndexChild(*this);
     if (!IsWindowed())
         Invalidate();
     VisibleChanged();
@@ -273,48 +235,51 @@ void TControl::Invalidate()
     if (IsWindowed())
         static_cast<TWinControl *>(this)->InvalidateClient();
     else if (parent_)
-        parent_->InvalidateChild(*this);
+        parent_->Repaint().InvalidateChild(*this);
 }
 
 // ---------------------------------------------------------------------------
-// TWinControl
+// TWinControl: children
 
-TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner), grid_(std::make_unique<ControlGrid>()) {}
+TWinControl::TWinControl(TComponent *AOwner) : TControl(AOwner, true), repaint_(std::make_unique<RepaintManager>(*this))
+{
+}
 
 TWinControl::~TWinControl()
 {
+    // What arrives from here on, while the children go, is dropped.
+    if (native_)
+        native_->Detach();
+    destroying_ = true;
     while (!controls_.empty())
         delete controls_.back();
     ForgetCaptureOf(this);
-    surface_ = nullptr;
     // Cleared first: the widget going tells the guard that its owner took it.
-    delete std::exchange(widget_, nullptr);
+    if (NativeWidget *native = std::exchange(native_, nullptr))
+        delete native->Widget();
 }
 
 void TWinControl::InsertControl(TControl *control)
 {
     controls_.push_back(control);
-    control->stackOrder_ = nextStackOrder_++;
+    repaint_->ChildCame(*control);
 }
 
-void TWinControl::IndexChild(TControl *child)
+void TWinControl::ChildDestroyed(TControl *child)
 {
-    if (child->parent_ == this && !child->IsWindowed() && child->Visible())
-        grid_->Place(child, child->stackOrder_, BoundsOf(*child));
-    else
-        grid_->Remove(child);
+    if (!destroying_ && !child->IsWindowed())
+        repaint_->ChildDestroyed(*child);
+    RemoveControl(child);
+    child->parent_ = nullptr;
+    if (!destroying_)
+        ChildLayoutChanged(child);
 }
 
 void TWinControl::RemoveControl(TControl *control) noexcept
 {
     if (!control->IsWindowed())
         ForgetAccessibleControl(control);
-    grid_->Remove(control);
-    control->mayShow_ = false;
-    if (control->redrawPending_) {
-        control->redrawPending_ = false;
-        pendingRedraws_.erase(std::find(pendingRedraws_.begin(), pendingRedraws_.end(), control));
-    }
+    repaint_->ChildLeft(*control);
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it != controls_.rend())
         controls_.erase(std::next(it).base());
@@ -322,60 +287,53 @@ void TWinControl::RemoveControl(TControl *control) noexcept
 
 TControl *TWinControl::ControlAtPos(std::int64_t X, std::int64_t Y) const noexcept
 {
-    // No 32-bit control reaches a point outside this range.
-    constexpr std::int64_t kLowest = INT32_MIN;
-    constexpr std::int64_t kHighest = std::int64_t{INT32_MAX} * 2;
-    if (X < kLowest || X > kHighest || Y < kLowest || Y > kHighest)
-        return nullptr;
-    TControl *found = nullptr;
-    grid_->VisitDown(GridRect{X, Y, X + 1, Y + 1}, [&](TControl *c, const GridRect &) {
-        found = c;
-        return false;
-    });
-    return found;
+    return repaint_->ControlAtPos(X, Y);
 }
+
+// ---------------------------------------------------------------------------
+// TWinControl: native
 
 HWND TWinControl::Handle()
 {
-    NativeWidget();
+    Native();
     return this;
 }
 
-QWidget *TWinControl::NativeWidget()
+NativeWidget &TWinControl::Native()
 {
-    if (!widget_) {
-        widget_ = CreateNativeWidget();
-        Q_ASSERT_X(widget_, "TWinControl::NativeWidget", "a windowed control must make a widget");
+    if (!native_) {
+        native_ = CreateNativeWidget();
+        Q_ASSERT_X(native_, "TWinControl::Native", "a windowed control must make a widget");
         // The control is the widget's one owner; were it deleted anywhere
         // else, the control must not delete it again.
-        QObject::connect(widget_, &QObject::destroyed, [this] {
-            Q_ASSERT_X(!widget_, "TWinControl", "a windowed control's widget was deleted by someone else");
-            widget_ = nullptr;
-            surface_ = nullptr;
+        QObject::connect(native_->Widget(), &QObject::destroyed, [this] {
+            Q_ASSERT_X(!native_, "TWinControl", "a windowed control's widget was deleted by someone else");
+            native_ = nullptr;
         });
         UpdateNativeWidget();
     }
-    return widget_;
+    return *native_;
 }
 
 void TWinControl::UpdateNativeWidget()
 {
-    if (!widget_)
+    if (!native_)
         return;
+    QWidget *widget = native_->Widget();
     if (Parent()) {
-        QWidget *parentWidget = Parent()->ClientWidget();
-        if (widget_->parentWidget() != parentWidget) {
-            widget_->setParent(parentWidget);
-            widget_->raise();
+        QWidget *parentWidget = Parent()->Native().ClientWidget();
+        if (widget->parentWidget() != parentWidget) {
+            widget->setParent(parentWidget);
+            widget->raise();
         }
-        widget_->setGeometry(NativeRect(Left(), Top(), Width(), Height()));
-        widget_->setVisible(Visible());
-    } else if (widget_->parentWidget()) {
+        widget->setGeometry(NativeRect(Left(), Top(), Width(), Height()));
+        widget->setVisible(Visible());
+    } else if (widget->parentWidget()) {
         // Out of the old parent's widget, which would otherwise delete it
         // with itself. Taking it out hides it.
-        widget_->setParent(nullptr);
+        widget->setParent(nullptr);
     } else {
-        widget_->hide();
+        widget->hide();
     }
 }
 
@@ -391,16 +349,16 @@ void TWinControl::VisibleChanged()
 
 void TWinControl::ParentChanged()
 {
-    NativeWidget();
-    if (widget_->parentWidget() && Parent() && widget_->parentWidget() == Parent()->ClientWidget())
-        widget_->raise();
+    QWidget *widget = Native().Widget();
+    if (widget->parentWidget() && Parent() && widget->parentWidget() == Parent()->Native().ClientWidget())
+        widget->raise();
     UpdateNativeWidget();
 }
 
 void TWinControl::FontChanged()
 {
-    if (widget_)
-        widget_->setFont(FontToQFont(Font()));
+    if (native_)
+        native_->Widget()->setFont(FontToQFont(Font()));
     for (TControl *child : controls_)
         child->ParentFontChanged();
 }
@@ -412,115 +370,37 @@ void TWinControl::ColorChanged()
         child->ParentColorChanged();
 }
 
-void TWinControl::PaintBackground(QPainter &painter, const QRect &dirty)
-{
-    painter.fillRect(dirty, ColorToQColor(Color()));
-}
+// ---------------------------------------------------------------------------
+// TWinControl: client
 
-void TWinControl::PaintClient(QPainter &painter, const QRect &dirty)
+void TWinControl::PaintBackground(TCanvas &Canvas, const TRect &Dirty)
 {
-    const GridRect area = ToGridRect(dirty);
-    if (ControlGrid::TileCount(area) > kMaxPaintTiles) {
-        ShownChildren shown(dirty);
-        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-            TControl *c = *it;
-            if (!c->IsWindowed() && c->Visible() && BoundsOf(*c).Meets(area) && !shown.Take(c, BoundsOf(*c)))
-                break;
-        }
-        PaintShown(painter, dirty, shown.TopFirst(), shown.BackgroundShows());
-        return;
-    }
-    // Cell by cell, so that what is hidden is found among the few children
-    // of one cell, and a small area needs only the few on top.
-    ControlGrid::ForEachTile(area, [&](const GridRect &tile) {
-        const QRect tileRect = ToQRect(tile);
-        ShownChildren shown(tileRect);
-        grid_->VisitDown(tile, [&](TControl *c, const GridRect &bounds) { return shown.Take(c, bounds); });
-        PaintShown(painter, tileRect, shown.TopFirst(), shown.BackgroundShows());
-    });
-}
-
-void TWinControl::PaintShown(QPainter &painter, const QRect &area, const std::vector<TControl *> &topFirst,
-                             bool background)
-{
-    if (background)
-        PaintBackground(painter, area);
-    for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it) {
-        TControl *c = *it;
-        const QRect bounds = NativeRect(c->Left(), c->Top(), c->Width(), c->Height());
-        {
-            SavedPainterState saved(painter);
-            painter.setClipRect(bounds.intersected(area));
-            painter.translate(bounds.topLeft());
-            c->Paint(painter);
-        }
-        if (!c->PaintsNothing())
-            c->mayShow_ = true;
-    }
+    Canvas.Painter().fillRect(QRectOf(Dirty), ColorToQColor(Color()));
 }
 
 void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H)
 {
-    if (!widget_)
+    if (!native_)
         return;
-    QWidget *client = ClientWidget();
+    if (ClientSurface *surface = native_->Surface()) {
+        // The surface keeps its own bounds: its picture may reach past them.
+        surface->Invalidate(NativeRect(X, Y, W, H));
+        return;
+    }
+    QWidget *client = native_->ClientWidget();
     const QRect area = NativeRect(X, Y, W, H).intersected(client->rect());
-    if (area.isEmpty())
-        return;
-    if (surface_)
-        surface_->Invalidate(area);
-    else
+    if (!area.isEmpty())
         client->update(area);
-}
-
-void TWinControl::BeginChildMove(TControl &child)
-{
-    if (child.mayShow_)
-        InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
-    child.mayShow_ = false;
-    if (!child.redrawPending_) {
-        child.redrawPending_ = true;
-        pendingRedraws_.push_back(&child);
-    }
-}
-
-void TWinControl::EndChildMove(TControl &child)
-{
-    // A hidden child, or one that would paint nothing, changes no pixel
-    // where it is now.
-    if (widget_ && child.Visible() && !child.PaintsNothing())
-        ClientWidget()->update(NativeRect(child.Left(), child.Top(), child.Width(), child.Height()));
-}
-
-void TWinControl::InvalidateChild(TControl &child)
-{
-    // A pending child's rectangle is redrawn at the next paint anyway, which
-    // only has to be asked for; one that does not show and would paint
-    // nothing changes no pixel.
-    if (child.redrawPending_)
-        EndChildMove(child);
-    else if (child.mayShow_ || !child.PaintsNothing())
-        InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
-}
-
-void TWinControl::TakePendingRedraws()
-{
-    for (TControl *child : pendingRedraws_) {
-        child->redrawPending_ = false;
-        if (surface_ && child->Visible() && !child->PaintsNothing())
-            surface_->MarkStale(NativeRect(child->Left(), child->Top(), child->Width(), child->Height()));
-    }
-    pendingRedraws_.clear();
 }
 
 void TWinControl::InvalidateClient()
 {
-    if (!widget_)
+    if (!native_)
         return;
-    if (surface_)
-        surface_->InvalidateAll();
+    if (ClientSurface *surface = native_->Surface())
+        surface->InvalidateAll();
     else
-        ClientWidget()->update();
+        native_->ClientWidget()->update();
 }
 
 TPoint TWinControl::ClientOrigin() const

@@ -4,6 +4,11 @@
 // the order they became its children and hit-tested by it, and windowed
 // controls (buttons, panels, forms), which have a native widget of their own
 // and always lie above every drawn control of their parent.
+//
+//   Events           mouse buttons, shift state, the handler types
+//   TControl         what every control has
+//   TGraphicControl  drawn controls
+//   TWinControl      windowed controls: children, native widget, client area
 
 #include "vcl/components.h"
 #include "vcl/graphics.h"
@@ -14,11 +19,8 @@
 #include <memory>
 #include <vector>
 
-class ClientSurface;
-class ControlGrid;
-class QPainter;
-class QRect;
-class QWidget;
+class NativeWidget;
+class RepaintManager;
 class TWinControl;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
@@ -46,6 +48,14 @@ using TNotifyEvent = std::function<void(TObject *Sender)>;
 using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject *Sender, TShiftState Shift, int X, int Y)>;
 
+// An event handler that calls `method` on `object`; the event type (one of
+// the three above) follows from the method's parameters.
+template <class C, class... Args>
+std::function<void(TObject *, Args...)> EventHandler(C *object, void (C::*method)(TObject *, Args...))
+{
+    return [object, method](TObject *Sender, Args... args) { (object->*method)(Sender, args...); };
+}
+
 struct TPoint {
     std::int64_t X = 0;
     std::int64_t Y = 0;
@@ -53,7 +63,7 @@ struct TPoint {
 
 class TControl : public TComponent {
 public:
-    explicit TControl(TComponent *AOwner);
+    explicit TControl(TComponent *AOwner) : TControl(AOwner, false) {}
     ~TControl() override;
 
     TWinControl *Parent() const noexcept { return parent_; }
@@ -99,7 +109,9 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnClick;
 
-    virtual bool IsWindowed() const noexcept { return false; }
+    // Fixed when the control is made, and so the same while its destructors
+    // run.
+    bool IsWindowed() const noexcept { return windowed_; }
 
     // The top-left corner of the control in screen coordinates, exact even
     // far outside what a native widget can be placed at.
@@ -111,8 +123,8 @@ public:
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
     virtual void Click();
 
-    // Draws a drawn control with the painter's origin at its top-left corner.
-    virtual void Paint(QPainter &painter) { (void)painter; }
+    // Draws a drawn control, the canvas's origin at its top-left corner.
+    virtual void Paint(TCanvas &Canvas) { (void)Canvas; }
     // Paint would leave every pixel as it was (a picture control without a
     // picture): nothing to redraw where such a control comes or goes.
     virtual bool PaintsNothing() const { return false; }
@@ -123,6 +135,9 @@ public:
     void Invalidate();
 
 protected:
+    // For the windowed kind.
+    TControl(TComponent *AOwner, bool windowed) : TComponent(AOwner), windowed_(windowed) {}
+
     // A control whose caption equals its name gets the new name as caption.
     void NameChanged(const String &OldName) override;
 
@@ -144,18 +159,8 @@ protected:
 private:
     friend class TWinControl;
 
+    const bool windowed_;
     TWinControl *parent_ = nullptr;
-    // The place in the parent's stacking order, higher above: given when the
-    // control comes to the parent, which always puts it on top.
-    std::uint64_t stackOrder_ = 0;
-    // A drawn control that came or moved since its parent last painted: its
-    // rectangle is marked for redrawing when the parent paints next, so that
-    // the places it passed through in between are not drawn again. Where it
-    // was before has been marked already.
-    bool redrawPending_ = false;
-    // Pixels the control painted may show in its parent's retained picture,
-    // at its rectangle: set when the parent paints it, cleared when it moves.
-    bool mayShow_ = false;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;
@@ -185,12 +190,11 @@ using HWND = TWinControl *;
 class TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent *AOwner);
-    // Destroys the controls inside it first, then its native widget. The
-    // control is the widget's only owner: a control without a parent keeps
-    // its widget out of every other widget.
+    // Cuts its native widget's tie back to it, then destroys the controls
+    // inside it, then the native widget. The control is the widget's only
+    // owner: a control without a parent keeps its widget out of every other
+    // widget.
     ~TWinControl() override;
-
-    bool IsWindowed() const noexcept override { return true; }
 
     int ControlCount() const noexcept { return static_cast<int>(controls_.size()); }
     TControl *Controls(int Index) const { return controls_.at(static_cast<std::size_t>(Index)); }
@@ -201,35 +205,29 @@ public:
 
     // The native window, created first when it does not exist yet.
     HWND Handle();
-    bool HandleAllocated() const noexcept { return widget_ != nullptr; }
+    bool HandleAllocated() const noexcept { return native_ != nullptr; }
 
     int TabOrder = -1;
     bool TabStop = false;
 
-    // The layer's access to the native side.
-    QWidget *NativeWidget();
-    // Where child widgets live and drawn children are painted.
-    virtual QWidget *ClientWidget() { return NativeWidget(); }
-    // Paints `dirty` as the background with the drawn children on it, first
-    // to last; those hidden there under opaque children are left out.
-    void PaintClient(QPainter &painter, const QRect &dirty);
+    // The layer's access to the native side (native_widget_p.h), made first
+    // when it does not exist yet.
+    NativeWidget &Native();
+    // The repaint engine of the client area (repaint_manager_p.h).
+    RepaintManager &Repaint() const noexcept { return *repaint_; }
     // Repaints a rectangle of the client area given in client coordinates.
     void InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H);
     // Repaints the whole client area.
     void InvalidateClient();
-    // Marks the rectangles of the drawn children that came or moved since
-    // the last paint for redrawing; the surface calls it as it paints.
-    void TakePendingRedraws();
+    // Paints the background of the client area in `Dirty`, under the drawn
+    // children.
+    virtual void PaintBackground(TCanvas &Canvas, const TRect &Dirty);
 
     // The top-left corner of the client area in screen coordinates.
     virtual TPoint ClientOrigin() const;
 
 protected:
-    virtual QWidget *CreateNativeWidget() = 0;
-    // The surface that CreateNativeWidget made for the client area, if any;
-    // it lives as long as the native widget.
-    void SetClientSurface(ClientSurface *surface) noexcept { surface_ = surface; }
-    virtual void PaintBackground(QPainter &painter, const QRect &dirty);
+    virtual NativeWidget *CreateNativeWidget() = 0;
     // A child was added, removed, moved, resized, shown or hidden.
     virtual void ChildLayoutChanged(TControl *child) { (void)child; }
 
@@ -248,34 +246,14 @@ private:
     friend class TControl;
     void InsertControl(TControl *control);
     void RemoveControl(TControl *control) noexcept;
-    // Brings a child's entry in the grid up to date after it moved, was
-    // shown or hidden, or came here.
-    void IndexChild(TControl *child);
-    // A drawn child is about to move, or has just come here: where it shows
-    // now is marked for redrawing, and where it ends up will be when the
-    // surface paints next.
-    void BeginChildMove(TControl &child);
-    // Asks for the paint that will redraw where a moving child is now, if it
-    // shows there.
-    void EndChildMove(TControl &child);
-    // A child's rectangle changed its look.
-    void InvalidateChild(TControl &child);
-    // Paints `area`: the background when `background`, then the drawn
-    // children given top first, bottom to top.
-    void PaintShown(QPainter &painter, const QRect &area, const std::vector<TControl *> &topFirst,
-                    bool background);
+    // A child's destructor has begun and only its TControl part is left:
+    // nothing else of it is asked.
+    void ChildDestroyed(TControl *child);
 
     // Stacking order: index 0 at the bottom.
     std::vector<TControl *> controls_;
-    std::uint64_t nextStackOrder_ = 0;
-    // The children whose redrawPending_ is set.
-    std::vector<TControl *> pendingRedraws_;
-    // The shown drawn children, by where they lie.
-    std::unique_ptr<ControlGrid> grid_;
-    QWidget *widget_ = nullptr;
-    ClientSurface *surface_ = nullptr;
+    std::unique_ptr<RepaintManager> repaint_;
+    NativeWidget *native_ = nullptr;
+    // Set once the destructor has begun: the children going tell nothing.
+    bool destroying_ = false;
 };
-
-// Geometry for native widgets, which cannot be placed as far out as
-// controls: clamped to a range far beyond any screen.
-QRect NativeRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);

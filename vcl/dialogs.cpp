@@ -1,6 +1,6 @@
 #include "vcl/dialogs.h"
 
-#include "vcl/window_frame.h"
+#include "vcl/window_frame_p.h"
 
 #include <QApplication>
 #include <QDialog>

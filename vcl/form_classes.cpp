@@ -1,3 +1,11 @@
+// The classes a window description may name.
+//
+//   Handlers and classes    the named handlers, FormClass
+//   Reading written values  a value as the kind a property takes, or an
+//                           EReadError
+//   Setters                 applying a value to a component
+//   The classes             every class with its own properties
+
 #include "vcl/form_classes.h"
 
 #include "vcl/buttons.h"
@@ -10,6 +18,8 @@
 #include <QtGlobal>
 
 #include <type_traits>
+
+// Handlers and classes ----------------------------------------------------
 
 TNotifyEvent FormHandlers::Notify(const String &name) const
 {
@@ -105,9 +115,12 @@ TColor AsColor(const PropertyInput &in)
         {"clBtnFace", clBtnFace}, {"clBtnShadow", clBtnShadow},   {"clBtnHighlight", clBtnHighlight},
         {"clWindow", clWindow},   {"clWindowText", clWindowText}, {"clBtnText", clBtnText},
         {"clBlack", clBlack},     {"clWhite", clWhite}};
-    if (in.value.kind == FormValue::Integer)
-        return static_cast<TColor>(in.value.integer);
-    return AsNamed(in, names);
+    if (in.value.kind != FormValue::Integer)
+        return AsNamed(in, names);
+    const auto color = static_cast<TColor>(in.value.integer);
+    if (!IsColorValue(color))
+        BadValue(in);
+    return color;
 }
 
 TBevelCut AsBevel(const PropertyInput &in)
@@ -212,6 +225,8 @@ TComponent *Make(TComponent *owner)
 {
     return new C(owner);
 }
+
+// The classes --------------------------------------------------------------
 
 std::map<String, FormClass> MakeClasses()
 {

@@ -4,10 +4,26 @@
 
 #include <charconv>
 #include <cstdint>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// The pieces of `text` between the separators, in order; no piece after a
+// separator at the end. (No string streams: those would set up the C++
+// locales, which nothing else in the program needs, at every start-up.)
+std::vector<String> Split(std::string_view text, char separator)
+{
+    std::vector<String> pieces;
+    while (!text.empty()) {
+        const auto end = text.find(separator);
+        pieces.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return pieces;
+}
 
 String Trim(const String &s)
 {
@@ -49,8 +65,7 @@ FormValue ParseValue(const String &text, int line)
         value.kind = FormValue::Set;
         if (text.back() != ']')
             Fail(line, "unterminated set");
-        std::stringstream items(text.substr(1, text.size() - 2));
-        for (String item; std::getline(items, item, ',');)
+        for (const String &item : Split(std::string_view(text).substr(1, text.size() - 2), ','))
             if (!Trim(item).empty())
                 value.items.push_back(Trim(item));
     } else if (text.front() == '-' || text.front() == '+' || (text.front() >= '0' && text.front() <= '9')) {
@@ -76,9 +91,8 @@ void TFormReader::Read(TForm &form, const String &description)
         const FormClass *componentClass;
     };
     std::vector<Open> open;
-    std::istringstream lines(description);
     int number = 0;
-    for (String raw; std::getline(lines, raw);) {
+    for (const String &raw : Split(description, '\n')) {
         ++number;
         const String line = Trim(raw);
         if (line.empty())

@@ -34,6 +34,13 @@ public:
     void Handler(const String &name, TNotifyEvent handler) { handlers_.Add(name, std::move(handler)); }
     void Handler(const String &name, TMouseEvent handler) { handlers_.Add(name, std::move(handler)); }
     void Handler(const String &name, TMouseMoveEvent handler) { handlers_.Add(name, std::move(handler)); }
+    // The handler `name` calls `method` on `form`, with the event type that
+    // the method's parameters give.
+    template <class C, class... Args>
+    void Handler(const String &name, C *form, void (C::*method)(TObject *, Args...))
+    {
+        handlers_.Add(name, EventHandler(form, method));
+    }
 
     // Reads a description into `form`: its own properties (those of TForm),
     // then each control in the order written, made by its class, owned by

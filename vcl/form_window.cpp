@@ -1,6 +1,6 @@
-#include "vcl/form_window.h"
+#include "vcl/form_window_p.h"
 
-#include "vcl/application.h"
+#include "vcl/error_reporting.h"
 
 #include <QCloseEvent>
 #include <QStyle>
@@ -11,14 +11,28 @@ FormWindow::FormWindow(TForm *form)
       horizontal_(new QScrollBar(Qt::Horizontal, this)),
       vertical_(new QScrollBar(Qt::Vertical, this))
 {
+    // The client area is the form's colour with the controls at their
+    // places, none of it laid out on the area's size: a scroll bar coming
+    // or going, or the window resized, draws only what is newly shown.
+    surface_->setAttribute(Qt::WA_StaticContents);
     horizontal_->setFocusPolicy(Qt::NoFocus);
     vertical_->setFocusPolicy(Qt::NoFocus);
     horizontal_->hide();
     vertical_->hide();
-    connect(horizontal_, &QScrollBar::valueChanged, this,
-            [this](int value) { GuardEvent([&] { form_->ScrollTo(value, vertical_->value()); }); });
-    connect(vertical_, &QScrollBar::valueChanged, this,
-            [this](int value) { GuardEvent([&] { form_->ScrollTo(horizontal_->value(), value); }); });
+    connect(horizontal_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (form_)
+            GuardEvent([&] { form_->ScrollTo(value, vertical_->value()); });
+    });
+    connect(vertical_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (form_)
+            GuardEvent([&] { form_->ScrollTo(horizontal_->value(), value); });
+    });
+}
+
+void FormWindow::Detach() noexcept
+{
+    form_ = nullptr;
+    surface_->Detach();
 }
 
 int FormWindow::scrollBarExtent() const
@@ -43,7 +57,7 @@ void FormWindow::arrange(bool horizontalShown, bool verticalShown)
 bool FormWindow::event(QEvent *event)
 {
     const bool result = QWidget::event(event);
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange)
+    if (form_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
         GuardEvent([&] { form_->NativeWindowChanged(); });
     return result;
 }
@@ -51,17 +65,20 @@ bool FormWindow::event(QEvent *event)
 void FormWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
-    GuardEvent([&] { form_->Close(); });
+    if (form_)
+        GuardEvent([&] { form_->Close(); });
 }
 
 void FormWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    GuardEvent([&] { form_->NativeWindowChanged(); });
+    if (form_)
+        GuardEvent([&] { form_->NativeWindowChanged(); });
 }
 
 void FormWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
-    GuardEvent([&] { form_->NativeWindowChanged(); });
+    if (form_)
+        GuardEvent([&] { form_->NativeWindowChanged(); });
 }

@@ -1,8 +1,16 @@
+// Forms.
+//
+//   The window           its native window, geometry, state, showing,
+//                        closing and destroying
+//   Focus and tab order  the first control's focus, the native tab chain
+//   Scrolling            the scroll range and the scroll bars
+
 #include "vcl/forms.h"
 
 #include "vcl/application.h"
-#include "vcl/form_window.h"
-#include "vcl/window_frame.h"
+#include "vcl/form_window_p.h"
+#include "vcl/graphics_p.h"
+#include "vcl/window_frame_p.h"
 
 #include <QWindow>
 
@@ -18,6 +26,9 @@ int ClampToInt(std::int64_t v)
 
 } // namespace
 
+// ---------------------------------------------------------------------------
+// The window
+
 TForm::TForm(TComponent *AOwner) : TWinControl(AOwner)
 {
     SetVisible(false);
@@ -25,25 +36,23 @@ TForm::TForm(TComponent *AOwner) : TWinControl(AOwner)
     SetFont(TFont{});
 }
 
-TForm::~TForm() = default;
+TForm::~TForm()
+{
+    if (HandleAllocated())
+        Window()->Detach();
+}
 
 FormWindow *TForm::Window()
 {
-    return static_cast<FormWindow *>(NativeWidget());
+    return static_cast<FormWindow *>(&Native());
 }
 
-QWidget *TForm::CreateNativeWidget()
+NativeWidget *TForm::CreateNativeWidget()
 {
     auto *window = new FormWindow(this);
     window->setWindowTitle(QString::fromStdString(Caption()));
     window->setFont(FontToQFont(Font()));
-    SetClientSurface(window->surface());
     return window;
-}
-
-QWidget *TForm::ClientWidget()
-{
-    return Window()->surface();
 }
 
 int TForm::ClientWidth() const
@@ -151,6 +160,9 @@ void TForm::DoDestroy()
         OnDestroy(this);
 }
 
+// ---------------------------------------------------------------------------
+// Focus and tab order
+
 void TForm::FocusFirstControl()
 {
     TWinControl *first = nullptr;
@@ -160,7 +172,7 @@ void TForm::FocusFirstControl()
             first = control;
     }
     if (first)
-        first->NativeWidget()->setFocus(Qt::OtherFocusReason);
+        first->Native().Widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm::UpdateTabOrder()
@@ -172,7 +184,7 @@ void TForm::UpdateTabOrder()
     std::stable_sort(chain.begin(), chain.end(),
                      [](const TWinControl *a, const TWinControl *b) { return a->TabOrder < b->TabOrder; });
     for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1]->NativeWidget(), chain[i]->NativeWidget());
+        QWidget::setTabOrder(chain[i - 1]->Native().Widget(), chain[i]->Native().Widget());
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@ enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 class TForm : public TWinControl {
 public:
     explicit TForm(TComponent *AOwner);
+    // Cuts its window's tie back to it first.
     ~TForm() override;
 
     // Left, Top, Width and Height are the outer frame's, title bar included.
@@ -43,7 +44,6 @@ public:
     void DoDestroy();
 
     TPoint ClientOrigin() const override;
-    QWidget *ClientWidget() override;
 
     // Puts the focus on the first control of the tab order.
     void FocusFirstControl();
@@ -55,7 +55,7 @@ public:
     void NativeWindowChanged();
 
 protected:
-    QWidget *CreateNativeWidget() override;
+    NativeWidget *CreateNativeWidget() override;
     void ChildLayoutChanged(TControl *child) override;
     void BoundsChanged() override;
     void VisibleChanged() override;

@@ -1,31 +1,32 @@
 #pragma once
-// Colours, fonts and pictures.
+// Colours, fonts, pictures and what controls paint on.
 
 #include "vcl/sysutils.h"
 
 #include <cstdint>
 #include <memory>
 
-class QColor;
-class QFont;
-class QImage;
-class QPainter;
-class QRect;
-
 // An RGB value 0x00BBGGRR, or a system colour: the high bit set and the
-// palette role in the low byte, resolved against the current palette.
+// platform's index of the colour in the low byte, painted with the colour of
+// the current palette that stands for it. Other values paint as the platform
+// paints them: a system colour it has no colour for is black, and of any
+// other value the low three bytes are the RGB value.
 using TColor = std::uint32_t;
 
 inline constexpr TColor clBlack = 0x000000;
 inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clBtnFace = 0x80000001;
-inline constexpr TColor clBtnShadow = 0x80000002;
-inline constexpr TColor clBtnHighlight = 0x80000003;
-inline constexpr TColor clWindow = 0x80000004;
-inline constexpr TColor clWindowText = 0x80000005;
-inline constexpr TColor clBtnText = 0x80000006;
+inline constexpr TColor clWindow = 0x80000005;
+inline constexpr TColor clWindowText = 0x80000008;
+inline constexpr TColor clBtnFace = 0x8000000F;
+inline constexpr TColor clBtnShadow = 0x80000010;
+inline constexpr TColor clBtnText = 0x80000012;
+inline constexpr TColor clBtnHighlight = 0x80000014;
 
-QColor ColorToQColor(TColor color);
+// An RGB value or a system colour, as a window description must give one.
+constexpr bool IsColorValue(TColor color) noexcept
+{
+    return color <= 0xFFFFFF || (color & 0xFFFFFF00u) == 0x80000000u;
+}
 
 enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
@@ -40,20 +41,15 @@ public:
     friend bool operator==(const TFont &, const TFont &) = default;
 };
 
-QFont FontToQFont(const TFont &font);
+// What a control paints on (graphics_p.h).
+class TCanvas;
 
-// Saves a painter's state and restores it at the end of the scope, however
-// the scope is left: a control whose painting fails leaves the painter as
-// it found it.
-class SavedPainterState {
-public:
-    explicit SavedPainterState(QPainter &painter);
-    ~SavedPainterState();
-    SavedPainterState(const SavedPainterState &) = delete;
-    SavedPainterState &operator=(const SavedPainterState &) = delete;
-
-private:
-    QPainter &painter_;
+// A rectangle on a canvas; its right and bottom edges lie outside it.
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
 };
 
 // Image data shown by picture controls. A picture keeps what it was loaded
@@ -75,10 +71,8 @@ public:
     int Width() const;
     int Height() const;
 
-    // The decoded image; a null image for an empty picture.
-    const QImage &Image() const;
-
 private:
+    friend struct PictureAccess;
     struct Data;
     std::unique_ptr<Data> d_;
 };

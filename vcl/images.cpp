@@ -1,5 +1,7 @@
 #include "vcl/images.h"
 
+#include "vcl/graphics_p.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -23,30 +25,40 @@ void TImage::PictureChanged()
 
 void TImage::SetStretch(bool Value)
 {
+    if (Value == stretch_)
+        return;
     stretch_ = Value;
     Invalidate();
 }
 
 void TImage::SetProportional(bool Value)
 {
+    if (Value == proportional_)
+        return;
     proportional_ = Value;
     Invalidate();
 }
 
 void TImage::SetCenter(bool Value)
 {
+    if (Value == center_)
+        return;
     center_ = Value;
     Invalidate();
 }
 
 void TImage::SetTransparent(bool Value)
 {
+    if (Value == transparent_)
+        return;
     transparent_ = Value;
     Invalidate();
 }
 
 void TImage::SetAutoSize(bool Value)
 {
+    if (Value == autoSize_)
+        return;
     autoSize_ = Value;
     PictureChanged();
 }
@@ -55,15 +67,16 @@ bool TImage::Opaque() const
 {
     if (!stretch_ || proportional_ || transparent_ || picture_.Empty())
         return false;
-    const QImage &image = picture_.Image();
-    return !image.isNull() && !image.hasAlphaChannel();
+    return !PictureImage(picture_).isNull();
 }
 
-void TImage::Paint(QPainter &painter)
+void TImage::Paint(TCanvas &Canvas)
 {
+    QPainter &painter = Canvas.Painter();
     if (picture_.Empty())
         return;
-    const QImage &image = picture_.Image();
+    // Every pixel of the bitmap is drawn, whatever alpha it was stored with.
+    const QImage &image = PictureOpaqueImage(picture_);
     if (image.isNull())
         return;
     const QSizeF area(Width(), Height());

@@ -23,7 +23,7 @@ public:
     bool AutoSize() const noexcept { return autoSize_; }
     void SetAutoSize(bool Value);
 
-    void Paint(QPainter &painter) override;
+    void Paint(TCanvas &Canvas) override;
     bool Opaque() const override;
     bool PaintsNothing() const override { return picture_.Empty(); }
 

@@ -1,5 +1,7 @@
 #include "vcl/labels.h"
 
+#include "vcl/graphics_p.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStaticText>
@@ -21,12 +23,16 @@ TLabel::~TLabel() = default;
 
 void TLabel::SetAutoSize(bool Value)
 {
+    if (Value == autoSize_)
+        return;
     autoSize_ = Value;
     AdjustSize();
 }
 
 void TLabel::SetTransparent(bool Value)
 {
+    if (Value == transparent_)
+        return;
     transparent_ = Value;
     Invalidate();
 }
@@ -61,8 +67,9 @@ void TLabel::AdjustSize()
     SetBounds(Left(), Top(), metrics.horizontalAdvance(QString::fromStdString(Caption())), metrics.height());
 }
 
-void TLabel::Paint(QPainter &painter)
+void TLabel::Paint(TCanvas &Canvas)
 {
+    QPainter &painter = Canvas.Painter();
     if (!transparent_)
         painter.fillRect(QRect(0, 0, Width(), Height()), ColorToQColor(Color()));
     painter.setFont(text_->font);

@@ -17,7 +17,7 @@ public:
     bool Transparent() const noexcept { return transparent_; }
     void SetTransparent(bool Value);
 
-    void Paint(QPainter &painter) override;
+    void Paint(TCanvas &Canvas) override;
     bool Opaque() const override { return !transparent_; }
 
 protected:

@@ -1,5 +1,7 @@
 #include "vcl/mouse_capture.h"
 
+#include "vcl/native_widget_p.h"
+
 #include <QWidget>
 
 namespace {
@@ -33,7 +35,7 @@ void SetCapture(HWND Window)
     if (captureWindow && captureWindow != Window)
         ReleaseCapture();
     captureWindow = Window;
-    QWidget *widget = Window->NativeWidget();
+    QWidget *widget = Window->Native().Widget();
     if (widget->isVisible())
         widget->grabMouse();
 }
@@ -44,8 +46,8 @@ void ReleaseCapture()
         return;
     TWinControl *window = captureWindow;
     captureWindow = nullptr;
-    if (window->HandleAllocated() && QWidget::mouseGrabber() == window->NativeWidget())
-        window->NativeWidget()->releaseMouse();
+    if (window->HandleAllocated() && QWidget::mouseGrabber() == window->Native().Widget())
+        window->Native().Widget()->releaseMouse();
 }
 
 HWND GetCapture() noexcept

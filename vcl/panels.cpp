@@ -1,6 +1,7 @@
 #include "vcl/panels.h"
 
-#include "vcl/surface_widget.h"
+#include "vcl/graphics_p.h"
+#include "vcl/surface_widget_p.h"
 
 #include <QPainter>
 
@@ -10,28 +11,33 @@ TPanel::TPanel(TComponent *AOwner) : TWinControl(AOwner)
     SetColor(clBtnFace);
 }
 
-QWidget *TPanel::CreateNativeWidget()
+NativeWidget *TPanel::CreateNativeWidget()
 {
     auto *surface = new SurfaceWidget(this);
     surface->setFont(FontToQFont(Font()));
-    SetClientSurface(surface);
     return surface;
 }
 
 void TPanel::SetBevelOuter(TBevelCut Value)
 {
+    if (Value == bevelOuter_)
+        return;
     bevelOuter_ = Value;
     InvalidateClient();
 }
 
 void TPanel::SetBevelInner(TBevelCut Value)
 {
+    if (Value == bevelInner_)
+        return;
     bevelInner_ = Value;
     InvalidateClient();
 }
 
 void TPanel::SetBevelWidth(int Value)
 {
+    if (Value == bevelWidth_)
+        return;
     bevelWidth_ = Value;
     InvalidateClient();
 }
@@ -61,11 +67,13 @@ QRect PaintBevel(QPainter &painter, QRect rect, TBevelCut cut, int width)
 
 } // namespace
 
-void TPanel::PaintBackground(QPainter &painter, const QRect &dirty)
+void TPanel::PaintBackground(TCanvas &Canvas, const TRect &Dirty)
 {
+    QPainter &painter = Canvas.Painter();
     painter.save();
-    painter.setClipRect(dirty);
-    QRect rect(0, 0, NativeWidget()->width(), NativeWidget()->height());
+    painter.setClipRect(QRectOf(Dirty));
+    const QWidget *widget = Native().Widget();
+    QRect rect(0, 0, widget->width(), widget->height());
     rect = PaintBevel(painter, rect, bevelOuter_, bevelWidth_);
     rect = PaintBevel(painter, rect, bevelInner_, bevelWidth_);
     painter.fillRect(rect, ColorToQColor(Color()));

@@ -16,9 +16,11 @@ public:
     int BevelWidth() const noexcept { return bevelWidth_; }
     void SetBevelWidth(int Value);
 
+    // The bevels, the colour and the caption, centred.
+    void PaintBackground(TCanvas &Canvas, const TRect &Dirty) override;
+
 protected:
-    QWidget *CreateNativeWidget() override;
-    void PaintBackground(QPainter &painter, const QRect &dirty) override;
+    NativeWidget *CreateNativeWidget() override;
 
 private:
     TBevelCut bevelOuter_ = bvRaised;

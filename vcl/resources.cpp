@@ -1,5 +1,7 @@
 #include "vcl/resources.h"
 
+#include "vcl/resources_p.h"
+
 #include <QFile>
 #include <QString>
 

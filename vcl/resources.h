@@ -9,11 +9,6 @@
 
 #include "vcl/sysutils.h"
 
-class QString;
-
 // The bytes of the resource `name`, such as a window description
 // ("Unit1.dfm"); EFOpenError "Cannot open file <name>" when there is none.
 String ReadResource(const String &name);
-
-// Where Qt finds the resource `name`.
-QString ResourcePath(const String &name);

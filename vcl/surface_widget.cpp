@@ -1,11 +1,14 @@
-#include "vcl/surface_widget.h"
+#include "vcl/surface_widget_p.h"
 
-#include "vcl/application.h"
+#include "vcl/error_reporting.h"
+#include "vcl/graphics_p.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/repaint_manager_p.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <cmath>
 #include <exception>
@@ -53,35 +56,12 @@ void Deliver(TWinControl *control, QMouseEvent *event, MouseInput::Kind kind,
              std::optional<TShiftStateFlag> extra = std::nullopt)
 {
     event->accept();
-    if (kind != MouseInput::Move && !ToMouseButton(event->button()))
+    if (!control || (kind != MouseInput::Move && !ToMouseButton(event->button())))
         return;
     MouseInput input = ToMouseInput(*event, kind);
     if (extra)
         input.shift.Include(*extra);
     GuardEvent([&] { DeliverMouse(control, input); });
-}
-
-// Set while a failed paint waits for its report or its box is open. The
-// box's own event loop paints the windows again, and what fails then is the
-// same failure seen again: it is not reported a second time.
-bool paintFailureWaiting = false;
-
-// Reports a failed paint from the event loop, once the paint has ended, as
-// an error that escaped an event handler.
-void ReportAfterPaint(std::exception_ptr failure)
-{
-    if (paintFailureWaiting || !Application)
-        return;
-    paintFailureWaiting = true;
-    QMetaObject::invokeMethod(
-        qApp,
-        [failure = std::move(failure), application = Application] {
-            // Only to the application whose window failed to paint.
-            if (Application == application)
-                Application->HandleException(failure);
-            paintFailureWaiting = false;
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -93,20 +73,37 @@ SurfaceWidget::SurfaceWidget(TWinControl *control, QWidget *parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QRect SurfaceWidget::Held() const
+{
+    if (scene_.isNull())
+        return {};
+    // Whole pixels only: with a fractional scale the last device pixel may
+    // hold part of one.
+    const QSizeF size = scene_.deviceIndependentSize();
+    return QRect(0, 0, int(size.width()), int(size.height()));
+}
+
+QRect SurfaceWidget::Tracked() const
+{
+    return rect().united(Held());
+}
+
 void SurfaceWidget::Invalidate(const QRect &area)
 {
-    stale_ += area;
-    update(area);
+    stale_ += area.intersected(Tracked());
+    const QRect shown = area.intersected(rect());
+    if (!shown.isEmpty())
+        update(shown);
 }
 
 void SurfaceWidget::MarkStale(const QRect &area)
 {
-    stale_ += area.intersected(rect());
+    stale_ += area.intersected(Tracked());
 }
 
 void SurfaceWidget::InvalidateAll()
 {
-    stale_ = QRegion(rect());
+    stale_ = QRegion(Tracked());
     update();
 }
 
@@ -114,10 +111,25 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
-    if (scene_.size() != deviceSize || scene_.devicePixelRatio() != ratio) {
+    if (scene_.isNull() || scene_.devicePixelRatio() != ratio
+        || (scene_.size() != deviceSize && !testAttribute(Qt::WA_StaticContents))) {
         scene_ = QImage(deviceSize, QImage::Format_RGB32);
         scene_.setDevicePixelRatio(ratio);
         stale_ = QRegion(rect());
+    } else if (scene_.size() != deviceSize) {
+        // A static surface keeps its picture: a smaller surface leaves the
+        // part beyond its edge as it is (a scroll bar over it for a while),
+        // unless that part is large; a larger one gets the picture grown,
+        // the new part marked stale by resizeEvent.
+        const QSize covering = scene_.size().expandedTo(deviceSize);
+        const bool oversized = covering.width() > deviceSize.width() + deviceSize.width() / 4
+            || covering.height() > deviceSize.height() + deviceSize.height() / 4;
+        const QSize kept = oversized ? deviceSize : covering;
+        if (kept != scene_.size()) {
+            scene_ = scene_.copy(QRect(QPoint(0, 0), kept));
+            scene_.setDevicePixelRatio(ratio);
+            stale_ = stale_.intersected(Tracked());
+        }
     }
     // Painting runs no handler and opens no box: what fails is reported
     // once the paint has ended. What failed to draw is not drawn again until
@@ -125,7 +137,11 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
     std::exception_ptr failure;
     QRegion redraw;
     try {
-        control_->TakePendingRedraws();
+        // Without its control the surface shows what it last drew.
+        if (!control_)
+            stale_ = QRegion();
+        else
+            control_->Repaint().TakePendingRedraws();
         redraw = stale_.intersected(event->region());
         if (!redraw.isEmpty()) {
             QPainter scenePainter(&scene_);
@@ -133,7 +149,7 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
             for (const QRect &area : redraw) {
                 SavedPainterState saved(scenePainter);
                 scenePainter.setClipRect(area);
-                control_->PaintClient(scenePainter, area);
+                control_->Repaint().PaintClient(scenePainter, area);
             }
         }
     } catch (...) {
@@ -148,7 +164,16 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
         }
     }
     if (failure)
-        ReportAfterPaint(std::move(failure));
+        ReportPaintFailure(std::move(failure));
+}
+
+void SurfaceWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Changes are marked where the picture holds pixels, beyond the edge
+    // too; what the surface shows now beyond the picture is drawn afresh.
+    const QRect held = Held();
+    stale_ = stale_.intersected(Tracked()) + (QRegion(rect()) - held);
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent *event)

@@ -1,4 +1,4 @@
-#include "vcl/window_frame.h"
+#include "vcl/window_frame_p.h"
 
 #include <QWidget>
 

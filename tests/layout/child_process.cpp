@@ -134,16 +134,4 @@ int ChildProcess::Wait()
     return status_;
 }
 
-std::string RunUnprivileged(std::function<std::string()> body)
-{
-    ChildProcess child(ChildUser::Unprivileged, [&](int) { return body(); });
-    if (!child.Started())
-        return {};
-    std::string report = child.ReadReport();
-    const int status = child.Wait();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the unprivileged child did not finish its work (status " << status << ")";
-    return report;
-}
-
 } // namespace layout_test

@@ -1,7 +1,6 @@
 #pragma once
-// Runs part of a test in a forked child: to write as a user whom file
-// permissions stop (the tests may run as root, whom they do not), or to kill
-// a write halfway. The child reports back through a pipe.
+// Runs part of a test in a forked child: to kill a write halfway, or to race
+// two writers. The child reports back through a pipe.
 
 #include <functional>
 #include <string>
@@ -47,9 +46,5 @@ private:
     bool reaped_ = false;
     int status_ = 0;
 };
-
-// Runs `body` as ChildUser::Unprivileged and returns what it reports; fails
-// the current test when the child does not exit normally.
-std::string RunUnprivileged(std::function<std::string()> body);
 
 } // namespace layout_test

@@ -1,10 +1,10 @@
 // Writes that the file system refuses. Root ignores permissions, so each case
-// writes from a child process that has become an unprivileged user.
+// writes as an unprivileged user.
 
 #include "layout/ini_file.h"
 
-#include "child_process.h"
 #include "temp_folder.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,6 @@ using layout_test::MakeFolder;
 using layout_test::ModeOf;
 using layout_test::NamesIn;
 using layout_test::ReadBytes;
-using layout_test::RunUnprivileged;
 using layout_test::SetMode;
 using layout_test::TempFolder;
 using layout_test::WriteBytes;

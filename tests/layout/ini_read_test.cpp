@@ -1,5 +1,6 @@
 #include "layout/ini_file.h"
 
+#include "integer_texts.h"
 #include "largest_allocation.h"
 #include "read_in_pieces.h"
 #include "temp_folder.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <sys/stat.h>
@@ -89,18 +91,26 @@ TEST_F(IniRead, OpeningTouchesNothing)
     EXPECT_FALSE(layout_test::Exists(path_));
 }
 
+// Whether a value line carries `text` as it is, here and in the same file
+// in UTF-16 (which ReadFrom compares byte for byte): a value is trimmed of
+// blanks and unquoted before it is read, a line break ends it, and only
+// ASCII stays the same bytes in UTF-16.
+bool CarriedAsItIs(const std::string &text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    return text.find_first_of("\r\n\"'"s + '\0') == std::string::npos
+        && std::all_of(text.begin(), text.end(), ascii)
+        && (text.empty() || (!blank(text.front()) && !blank(text.back())));
+}
+
 TEST_F(IniRead, ValueTextsByTheIntegerSyntax)
 {
-    const std::pair<const char *, std::int32_t> cases[] = {
-        {"120", 120},  {"-15", -15},   {"+7", 7},         {"007", 7},
-        {"0", 0},      {"$1F", 31},    {"x1f", 31},       {"0x1F", 31},
-        {"0X1f", 31},  {"$FFFFFFFF", -1}, {"2147483647", 2147483647},
-        {"-2147483648", -2147483647 - 1}, {"2147483648", kDefault}, {"12px", kDefault},
-        {"-$10", kDefault}, {"$", kDefault}, {"0x", kDefault}, {"", kDefault},
-    };
-    for (const auto &[value, expected] : cases) {
-        SCOPED_TRACE(std::string("value ") + value);
-        EXPECT_EQ(ReadFrom(std::string("[PC]\r\nLeft=") + value + "\r\n"), expected);
+    for (const IntegerText &c : IntegerTexts()) {
+        if (!CarriedAsItIs(c.text))
+            continue;
+        SCOPED_TRACE("value " + c.text);
+        EXPECT_EQ(ReadFrom("[PC]\r\nLeft=" + c.text + "\r\n"), c.value.value_or(kDefault));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
+#include "vcl/native_widget_p.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -39,7 +40,7 @@ TEST(DrawnControlAccessibility, NameIsTheAccessibleNameOrElseTheCaptionOfALabelO
     named->AccessibleName = "Room number";
     form.Show();
 
-    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(form.ClientWidget());
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(form.Native().ClientWidget());
     ASSERT_NE(surface, nullptr);
     std::vector<std::string> names;
     for (int i = 0; i < surface->childCount(); ++i)

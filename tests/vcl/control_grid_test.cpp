@@ -5,10 +5,14 @@
 // painted is read back from the window's backing store, as the paints after
 // each change left it.
 #include "vcl/control_grid.h"
+#include "vcl/controls_p.h"
 #include "vcl/forms.h"
+#include "vcl/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
+#include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
+#include "vcl/repaint_manager_p.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -155,7 +159,7 @@ protected:
     void ShowForm()
     {
         form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.NativeWidget()->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Native().Widget()->windowHandle()));
     }
 
     TControl *Make()
@@ -235,7 +239,7 @@ protected:
     {
         QImage image(300, 200, QImage::Format_RGB32);
         QPainter painter(&image);
-        painter.setFont(panel->NativeWidget()->font());
+        painter.setFont(panel->Native().Widget()->font());
         painter.fillRect(image.rect(), ColorToQColor(panel->Color()));
         for (int i = 0; i < panel->ControlCount(); ++i) {
             TControl *c = panel->Controls(i);
@@ -245,7 +249,8 @@ protected:
             painter.save();
             painter.setClipRect(bounds);
             painter.translate(bounds.topLeft());
-            c->Paint(painter);
+            TCanvas canvas(painter);
+            c->Paint(canvas);
             painter.restore();
         }
         return image;
@@ -274,7 +279,7 @@ protected:
     {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QWidget *surface = panel->NativeWidget();
+        QWidget *surface = panel->Native().Widget();
         QWidget *window = surface->window();
         const QPoint at = surface->mapTo(window, QPoint(0, 0));
         return window->screen()
@@ -333,8 +338,8 @@ TEST_F(RandomPanel, PaintingAnAreaFarLargerThanAnyWindowShowsTheSame)
     const QRect huge(-(1 << 23), -(1 << 23), 1 << 24, 1 << 24);
     QImage image(300, 200, QImage::Format_RGB32);
     QPainter painter(&image);
-    painter.setFont(panel->NativeWidget()->font());
-    panel->PaintClient(painter, huge);
+    painter.setFont(panel->Native().Widget()->font());
+    panel->Repaint().PaintClient(painter, huge);
     painter.end();
     ASSERT_EQ(FirstDifference(image, PlainPicture()), "same");
 }

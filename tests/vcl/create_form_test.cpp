@@ -1,7 +1,7 @@
 // Making the main form: its address is known before its constructor runs,
-// and a constructor that fails leaves no form behind. Run under the
-// sanitizers, the over-aligned form also checks that its storage is
-// allocated and freed as `new` and `delete` would do it.
+// and neither a constructor that fails nor the form's end leaves a reference
+// to it behind. Run under the sanitizers, the over-aligned form also checks
+// that its storage is allocated and freed as `new` and `delete` would do it.
 
 #include "vcl/application.h"
 #include "vcl/forms.h"
@@ -59,6 +59,28 @@ TEST(CreateForm, FailingConstructorLeavesNoFormAndPassesTheErrorOn)
     EXPECT_EQ(app.ComponentCount(), 0);
     EXPECT_EQ(shown, std::vector<String>{"Out of window resources."});
     app.Run(); // with no main form there is nothing to run
+}
+
+TEST(CreateForm, DestroyedMainFormLeavesNoReferenceToIt)
+{
+    TStartForm::failing = false;
+    {
+        TApplication app;
+        app.Initialize();
+        app.CreateForm(StartForm);
+        // Run shows the main form and, its loop ended at once, destroys it.
+        app.Terminate();
+        app.Run();
+        EXPECT_EQ(StartForm, nullptr);
+        EXPECT_EQ(app.MainForm(), nullptr);
+    }
+    {
+        TApplication app;
+        app.Initialize();
+        app.CreateForm(StartForm);
+        ASSERT_NE(StartForm, nullptr);
+    }
+    EXPECT_EQ(StartForm, nullptr) << "the main form goes with the application";
 }
 
 // A form with a member that asks for more alignment than operator new

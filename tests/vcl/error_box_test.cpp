@@ -3,9 +3,11 @@
 // box, and the real modal box.
 #include "vcl/application.h"
 #include "vcl/buttons.h"
+#include "vcl/error_reporting.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include "modal_answerer.h"
@@ -19,6 +21,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,6 +125,29 @@ TEST_F(ErrorBox, StartupShowsEveryErrorAbortIncluded)
     }
 }
 
+// Controls work without an application object, as these tests use them:
+// what their handlers throw then goes to standard error, and the program
+// goes on.
+TEST(ErrorWithoutApplication, GoesToStandardErrorAndTheProgramGoesOn)
+{
+    ASSERT_EQ(Application, nullptr);
+    TButton button(nullptr);
+    int clicks = 0;
+    button.OnClick = [&](TObject *) {
+        ++clicks;
+        throw EFOpenError("Cannot open file /opt/roomplan/AddPc.bmp");
+    };
+    auto *widget = static_cast<QAbstractButton *>(button.Native().Widget());
+    ::testing::internal::CaptureStderr();
+    widget->click();
+    GuardEvent([] { throw EAbort("Operation aborted"); });
+    widget->click();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(written, "Cannot open file /opt/roomplan/AddPc.bmp.\nCannot open file /opt/roomplan/AddPc.bmp.\n")
+        << "each error once, and EAbort silent";
+}
+
 // Pointer capture --------------------------------------------------------
 
 // A marker on a panel on a shown form, pressed with the left button: the
@@ -170,7 +196,7 @@ protected:
         Deliver(MouseInput::Press, 5, 6);
         ASSERT_EQ(GetCaptureControl(), marker);
         ASSERT_EQ(GetCapture(), panel);
-        ASSERT_EQ(QWidget::mouseGrabber(), panel->NativeWidget());
+        ASSERT_EQ(QWidget::mouseGrabber(), panel->Native().Widget());
     }
 
     TForm form{nullptr};
@@ -290,12 +316,12 @@ TEST_F(RealErrorBox, ActiveWindowAndFocusComeBackAfterTheBox)
     second->SetLeft(100);
     second->TabOrder = 1;
     form.Show();
-    QWidget *window = form.NativeWidget();
+    QWidget *window = form.Native().Widget();
     window->activateWindow();
     if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000))
         GTEST_SKIP() << "this window system does not activate windows";
-    second->NativeWidget()->setFocus(Qt::OtherFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), second->NativeWidget());
+    second->Native().Widget()->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), second->Native().Widget());
 
     ModalAnswerer answerer([](QWidget *modal) {
         EXPECT_EQ(QApplication::activeModalWidget(), modal);
@@ -304,7 +330,7 @@ TEST_F(RealErrorBox, ActiveWindowAndFocusComeBackAfterTheBox)
     GuardEvent([] { throw Exception("x"); });
     ASSERT_EQ(answerer.Answered(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
-    EXPECT_EQ(QApplication::focusWidget(), second->NativeWidget());
+    EXPECT_EQ(QApplication::focusWidget(), second->Native().Widget());
 }
 
 } // namespace

@@ -5,9 +5,12 @@
 // guard shows it, EAbort too, instead of the event loop running without a
 // window.
 #include "vcl/application.h"
+#include "vcl/error_reporting.h"
 #include "vcl/forms.h"
+#include "vcl/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include <QCoreApplication>
@@ -40,10 +43,10 @@ class BrokenPicture : public TGraphicControl {
 public:
     using TGraphicControl::TGraphicControl;
 
-    void Paint(QPainter &painter) override
+    void Paint(TCanvas &canvas) override
     {
         ++paints;
-        device = painter.device();
+        device = canvas.Painter().device();
         throw EInvalidGraphic("Cannot draw the picture");
     }
 
@@ -91,7 +94,7 @@ protected:
     void ShowForm()
     {
         form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.NativeWidget()->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Native().Widget()->windowHandle()));
         Settle();
         ASSERT_GT(broken->paints, 0);
         events.clear();
@@ -120,7 +123,7 @@ TEST_F(PaintFailure, IsReportedOnceAfterThePaintHasEnded)
     // Two separate areas of the failing control in one paint.
     form.InvalidateClientRect(0, 0, 20, 20);
     form.InvalidateClientRect(300, 250, 20, 20);
-    QWidget *surface = form.ClientWidget();
+    QWidget *surface = form.Native().ClientWidget();
     surface->repaint();
     EXPECT_TRUE(events.empty()) << "nothing runs and nothing is shown inside the paint";
     EXPECT_EQ(GetCaptureControl(), marker);
@@ -138,7 +141,7 @@ TEST_F(PaintFailure, PaintsThatFailAgainBeforeTheReportAreTheSameFailure)
     ShowForm();
     for (int i = 0; i < 3; ++i) {
         form.InvalidateClient();
-        form.ClientWidget()->repaint();
+        form.Native().ClientWidget()->repaint();
     }
     Settle();
     EXPECT_EQ(events, std::vector<String>{"box Cannot draw the picture."});
@@ -155,7 +158,7 @@ TEST_F(PaintFailure, WhatFailedIsNotDrawnAgainUntilItChanges)
     ShowForm();
     const int paints = broken->paints;
     // Shown again from what was drawn, as when a window moves off it.
-    form.ClientWidget()->update();
+    form.Native().ClientWidget()->update();
     Settle();
     EXPECT_EQ(broken->paints, paints);
     EXPECT_TRUE(events.empty());

@@ -317,6 +317,34 @@ TEST(FormDescription, HandlerOfAnotherKindOrNoneIsRefusedByName)
     }
 }
 
+TEST(FormDescription, ColourIsAnRgbValueOrASystemColour)
+{
+    const std::pair<const char *, TColor> cases[] = {
+        {"0", 0x000000},
+        {"16777215", 0xFFFFFF},
+        {"-2147483648", 0x80000000},
+        {"-2147483633", 0x8000000F},
+        {"-2147483393", 0x800000FF},
+    };
+    for (const auto &[written, color] : cases) {
+        SCOPED_TRACE(written);
+        Reading reading;
+        reading.Read(Reading::OneProperty("TPanel", "Color", written));
+        EXPECT_EQ(As<TControl>(reading.Target("TPanel")).Color(), color);
+    }
+}
+
+TEST(FormDescription, IntegerThatIsNoColourIsRefused)
+{
+    for (const char *property : {"Color", "Font.Color"})
+        for (const char *written : {"-1", "16777216", "2147483647", "-2147483392"}) {
+            SCOPED_TRACE(String(property) + " = " + written);
+            Reading reading;
+            EXPECT_EQ(MessageOf<EReadError>([&] { reading.Read(Reading::OneProperty("TPanel", property, written)); }),
+                      "Invalid property value for " + String(property));
+        }
+}
+
 TEST(FormDescription, MissingPictureResourceIsAnOpenError)
 {
     Reading reading;

@@ -4,9 +4,12 @@
 // comes from its retained picture). Where a control stood and where it
 // stands, nothing else.
 #include "vcl/forms.h"
+#include "vcl/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
+#include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
+#include "vcl/repaint_manager_p.h"
 
 #include <QPainter>
 
@@ -14,6 +17,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -76,7 +80,7 @@ public:
         SetParent(panel);
         SetBounds(0, 0, panel->Width(), panel->Height());
     }
-    void Paint(QPainter &painter) override { redrawn += painter.clipRegion(); }
+    void Paint(TCanvas &canvas) override { redrawn += canvas.Painter().clipRegion(); }
 
     QRegion redrawn;
 };
@@ -102,7 +106,7 @@ public:
         other->SetBounds(10, 220, 300, 80);
         probe = new RedrawProbe(panel);
         form.Show();
-        exposed = QTest::qWaitForWindowExposed(form.NativeWidget()->windowHandle());
+        exposed = QTest::qWaitForWindowExposed(form.Native().Widget()->windowHandle());
         Settle();
     }
 
@@ -123,6 +127,7 @@ public:
     RedrawProbe *probe = nullptr;
     TImage *marker = nullptr;
     TLabel *label = nullptr;
+    TPanel *frame = nullptr;
     bool exposed = false;
 
 private:
@@ -212,8 +217,50 @@ const RepaintCase kRepaintCases[] = {
          w.label->SetCaption("PC");
      },
      [](World &w) { w.label->SetCaption("PC12"); }, Rects({{50, 60, 40, 13}})},
+    // Where a windowed control was shows again from the retained picture.
+    {"DestroyedWindowedControlRedrawsNothingUnderIt",
+     [](World &w) {
+         w.Marker(w.panel, 100, 50);
+         // Drawn whole before the frame comes over it.
+         Settle();
+         w.frame = new TPanel(&w.form);
+         w.frame->SetParent(w.panel);
+         w.frame->SetBounds(90, 40, 36, 47);
+     },
+     [](World &w) { delete w.frame; }, Rects({{90, 40, 36, 47}}), QRegion()},
+    // Setting what a control already has changes nothing.
+    {"PictureSettingsAsTheyAreRepaintNothing", [](World &w) { w.marker = w.Marker(w.panel, 20, 30); },
+     [](World &w) {
+         w.marker->SetStretch(true);
+         w.marker->SetProportional(true);
+         w.marker->SetCenter(false);
+         w.marker->SetTransparent(false);
+         w.marker->SetAutoSize(false);
+     },
+     QRegion()},
+    {"PanelSettingsAsTheyAreRepaintNothing", [](World &) {},
+     [](World &w) {
+         w.panel->SetBevelOuter(bvNone);
+         w.panel->SetBevelInner(bvNone);
+         w.panel->SetBevelWidth(1);
+     },
+     QRegion()},
+    {"LabelSettingsAsTheyAreRepaintNothing",
+     [](World &w) {
+         w.label = new TLabel(&w.form);
+         w.label->SetParent(w.panel);
+         w.label->SetCaption("PC");
+     },
+     [](World &w) {
+         w.label->SetTransparent(false);
+         w.label->SetAutoSize(true);
+     },
+     QRegion()},
     {"PanelColourRepaintsAllOfIt", [](World &w) { w.marker = w.Marker(w.panel, 20, 30); },
      [](World &w) { w.panel->SetColor(clWhite); }, Rects({{0, 0, 300, 200}})},
+    // A panel's bevels and caption are laid out on its size.
+    {"ResizedPanelRepaintsAllOfIt", [](World &w) { w.marker = w.Marker(w.panel, 20, 30); },
+     [](World &w) { w.panel->SetWidth(280); }, Rects({{0, 0, 280, 200}})},
 };
 
 class Repaint : public ::testing::TestWithParam<RepaintCase> {};
@@ -225,7 +272,7 @@ TEST_P(Repaint, PaintsExactlyWhatChanged)
     ASSERT_TRUE(world.exposed);
     c.before(world);
     Settle();
-    PaintRecorder recorder(world.panel->NativeWidget());
+    PaintRecorder recorder(world.panel->Native().Widget());
     world.probe->redrawn = QRegion();
     c.change(world);
     Settle();
@@ -251,14 +298,67 @@ TEST(RepaintUnderAWindowedControl, MovingFramePaintsOnlyWhatItUncovers)
     frame->SetParent(world.panel);
     frame->SetBounds(100, 50, 36, 47);
     Settle();
-    PaintRecorder underneath(world.panel->NativeWidget());
-    PaintRecorder itself(frame->NativeWidget());
+    PaintRecorder underneath(world.panel->Native().Widget());
+    PaintRecorder itself(frame->Native().Widget());
     world.probe->redrawn = QRegion();
     frame->SetLeft(104);
     Settle();
     EXPECT_EQ(underneath.Painted(), Rects({{100, 50, 4, 47}}));
     EXPECT_EQ(world.probe->redrawn, QRegion()) << "no control is drawn again";
     EXPECT_EQ(itself.Painted(), QRegion());
+}
+
+// Scroll bars coming and going over a form's client area. A form's client
+// area does not depend on its size, so what lay under the bars comes back
+// from the retained picture, and only what changed under them while they
+// were there is drawn again.
+TEST(RepaintOnAForm, ScrollBarsGoingDrawOnlyWhatChangedUnderThem)
+{
+    World world;
+    ASSERT_TRUE(world.exposed);
+    const QRect client(0, 0, world.form.ClientWidth(), world.form.ClientHeight());
+    // The first drawn control on the form, so under every other, and
+    // covering its client area.
+    auto *probe = new RedrawProbe(&world.form);
+    probe->SetBounds(0, 0, client.width(), client.height());
+    const QRect lowPlace(50, client.height() - 20, 32, 20);
+    TImage *low = world.Marker(&world.form, lowPlace.x(), lowPlace.y());
+    low->SetHeight(lowPlace.height());
+    Settle();
+    ASSERT_EQ(QRect(0, 0, world.form.ClientWidth(), world.form.ClientHeight()), client);
+    // Beyond the right edge: the horizontal scroll bar comes, and with it
+    // the vertical one, since the probe reaches under the first.
+    const QRect beyondPlace(client.width() - 10, 10, 32, 32);
+    TImage *beyond = world.Marker(&world.form, beyondPlace.x(), beyondPlace.y());
+    Settle();
+    const QRect shown(0, 0, world.form.ClientWidth(), world.form.ClientHeight());
+    ASSERT_NE(shown, client) << "no scroll bar came";
+    ASSERT_TRUE(lowPlace.intersects(QRect(0, shown.height(), client.width(), client.height())))
+        << "the low marker lies under the bar";
+    // Hidden while the bar covers part of it.
+    low->Hide();
+    Settle();
+    probe->redrawn = QRegion();
+    delete beyond;
+    Settle();
+    ASSERT_EQ(QRect(0, 0, world.form.ClientWidth(), world.form.ClientHeight()), client);
+    EXPECT_EQ(probe->redrawn, (QRegion(lowPlace) - shown) + beyondPlace.intersected(client));
+
+    // And what the window shows is the form painted afresh.
+    QWidget *surface = world.form.Native().ClientWidget();
+    QWidget *window = surface->window();
+    const QPoint at = surface->mapTo(window, QPoint(0, 0));
+    const QImage onScreen = window->screen()
+                                ->grabWindow(window->winId(), at.x(), at.y(), client.width(), client.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    QImage afresh(client.size(), QImage::Format_RGB32);
+    QPainter painter(&afresh);
+    painter.setFont(surface->font());
+    painter.setClipRect(client);
+    world.form.Repaint().PaintClient(painter, client);
+    painter.end();
+    EXPECT_TRUE(onScreen == afresh);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "vcl/sysutils.h"
 
 #include "expect_error.h"
+#include "integer_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -11,49 +12,15 @@
 
 namespace {
 
-struct Accepted {
-    const char *text;
-    std::int32_t value;
-};
-
-TEST(StrToInt, AcceptedTexts)
+TEST(StrToInt, ReadsTheIntegerTextSyntaxAndNamesARefusedTextAsGiven)
 {
-    const Accepted cases[] = {
-        {"5", 5},
-        {" 5", 5},
-        {"    5", 5},
-        {"+5", 5},
-        {"-5", -5},
-        {"0", 0},
-        {"-0", 0},
-        {"0005", 5},
-        {"$10", 16},
-        {"x10", 16},
-        {"X10", 16},
-        {"0x10", 16},
-        {"0X10", 16},
-        {" $10", 16},
-        {"$ff", 255},
-        {"$Ff", 255},
-        {"2147483647", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"$7FFFFFFF", INT_MAX},
-        {"$80000000", INT_MIN},
-        {"$FFFFFFFF", -1},
-        {"$ffffffff", -1},
-        {"0xFFFFFFFE", -2},
-        {"$0000000010", 16},
-    };
-    for (const Accepted &c : cases)
-        EXPECT_EQ(StrToInt(c.text), c.value) << '"' << c.text << '"';
-}
-
-TEST(StrToInt, RefusedTextsNameTheTextAsGiven)
-{
-    for (const char *text : {"5 ", "", " ", "abc", "2147483648", "-2147483649", "$100000000", "-$10", "1e3", "5.0",
-                             "\t5", "+", "-", "$", "$G", "0x", "--5", "+-5", "1,000", " 5x", "\xEF\xBC\x95"}) {
-        const String expected = String("'") + text + "' is not a valid integer value";
-        EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(text); }), expected) << '"' << text << '"';
+    for (const IntegerText &c : IntegerTexts()) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        if (c.value)
+            EXPECT_EQ(StrToInt(c.text), *c.value);
+        else
+            EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(c.text); }),
+                      "'" + c.text + "' is not a valid integer value");
     }
 }
 

@@ -6,6 +6,7 @@
 // parent.
 #include "vcl/buttons.h"
 #include "vcl/forms.h"
+#include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include <QTest>
@@ -36,7 +37,7 @@ struct Scene {
         inner->SetName("inner");
         button->SetName("button");
         form->Show();
-        exposed = QTest::qWaitForWindowExposed(form->NativeWidget()->windowHandle());
+        exposed = QTest::qWaitForWindowExposed(form->Native().Widget()->windowHandle());
     }
 
     static void Put(TWinControl *control, const char *name, TWinControl *parent)
@@ -176,10 +177,10 @@ TEST_P(WidgetOwnership, EachWidgetLiesWithItsParentAndIsDeletedOnce)
         if (control == scene->form || !control->HandleAllocated())
             continue;
         SCOPED_TRACE(control->Name());
-        QWidget *widget = control->NativeWidget();
+        QWidget *widget = control->Native().Widget();
         if (control->Parent()) {
-            EXPECT_EQ(widget->parentWidget(), control->Parent()->ClientWidget());
-            EXPECT_EQ(widget->isVisibleTo(control->Parent()->ClientWidget()), control->Visible());
+            EXPECT_EQ(widget->parentWidget(), control->Parent()->Native().ClientWidget());
+            EXPECT_EQ(widget->isVisibleTo(control->Parent()->Native().ClientWidget()), control->Visible());
         } else {
             EXPECT_EQ(widget->parentWidget(), nullptr) << "no widget of another control holds it";
             EXPECT_FALSE(widget->isVisible());

@@ -4,6 +4,7 @@
 #include "main_window_fixture.h"
 
 #include "case_name.h"
+#include "integer_texts.h"
 
 #include <QImage>
 #include <QWidget>
@@ -161,49 +162,48 @@ TEST_F(MainWindowTest, LabelNameClashLeavesNothingOfTheSecondAdd)
     EXPECT_TRUE(boxes_.empty());
 }
 
-struct PositionCase {
-    const char *typed;
-    std::optional<int> value;
-};
-
-void PrintTo(const PositionCase &c, std::ostream *out)
+void PrintTo(const IntegerText &c, std::ostream *out)
 {
-    *out << ::testing::PrintToString(std::string(c.typed));
+    *out << ::testing::PrintToString(c.text);
 }
 
-class AddPositionTest : public MainWindowTest, public ::testing::WithParamInterface<PositionCase> {};
+namespace {
+
+std::vector<IntegerText> TypedIntegerTexts()
+{
+    std::vector<IntegerText> typed;
+    for (const IntegerText &c : IntegerTexts())
+        if (c.typed)
+            typed.push_back(c);
+    return typed;
+}
+
+} // namespace
+
+class AddPositionTest : public MainWindowTest, public ::testing::WithParamInterface<IntegerText> {};
 
 TEST_P(AddPositionTest, XIsReadByTheIntegerTextRule)
 {
-    const PositionCase &c = GetParam();
+    const IntegerText &c = GetParam();
     StartMainWindow();
     const int components = Form().ComponentCount();
     if (c.value) {
-        Add({"PC", c.typed, "3"});
+        Add({"PC", c.text, "3"});
         ASSERT_TRUE(boxes_.empty()) << boxes_[0].text;
         EXPECT_EQ(Marker("PC")->Left(), *c.value);
         EXPECT_EQ(Marker("PC")->Top(), 3);
         return;
     }
-    Add({"PC", c.typed});
+    Add({"PC", c.text});
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, std::string("'") + c.typed + "' is not a valid integer value.");
+    EXPECT_EQ(boxes_[0].text, "'" + c.text + "' is not a valid integer value.");
     EXPECT_EQ(prompts_.size(), 2u) << "Y is not asked after a bad X";
     EXPECT_EQ(Form().ComponentCount(), components);
     EXPECT_EQ(Marker("PC"), nullptr) << "the name is free again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, AddPositionTest,
-    ::testing::Values(PositionCase{" 5", 5}, PositionCase{"+5", 5}, PositionCase{"-5", -5},
-                      PositionCase{"$10", 16}, PositionCase{"x10", 16}, PositionCase{"0x10", 16},
-                      PositionCase{"0X10", 16}, PositionCase{"2147483647", INT_MAX},
-                      PositionCase{"-2147483648", INT_MIN}, PositionCase{"$FFFFFFFF", -1},
-                      PositionCase{"5 ", std::nullopt}, PositionCase{"", std::nullopt},
-                      PositionCase{"abc", std::nullopt}, PositionCase{"2147483648", std::nullopt},
-                      PositionCase{"$100000000", std::nullopt}, PositionCase{"-$10", std::nullopt},
-                      PositionCase{"1e3", std::nullopt}),
-    [](const ::testing::TestParamInfo<PositionCase> &info) { return CaseName(info.param.typed); });
+INSTANTIATE_TEST_SUITE_P(Answers, AddPositionTest, ::testing::ValuesIn(TypedIntegerTexts()),
+                         [](const ::testing::TestParamInfo<IntegerText> &info) { return CaseName(info.param.text); });
 
 TEST_F(MainWindowTest, BadYLeavesNothingBehind)
 {
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, MarkerIsDrawnFromTheBitmapAtItsPlace)
 {
     StartMainWindow();
     AddAt("PC", 40, 30);
-    const QImage shot = Form().NativeWidget()->grab().toImage();
+    const QImage shot = Form().Native().Widget()->grab().toImage();
     const QImage bitmap(QString::fromStdString(BitmapFile()));
     ASSERT_FALSE(bitmap.isNull());
     // The bitmap is 32 x 32, so stretching leaves it pixel for pixel.

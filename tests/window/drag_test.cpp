@@ -2,6 +2,7 @@
 
 #include "main_window_fixture.h"
 
+#include "vcl/error_reporting.h"
 #include "vcl/mouse_capture.h"
 
 #include <QApplication>
@@ -34,7 +35,7 @@ TEST_F(MainWindowTest, PressPutsTheMarkerIntoTheShownFrameWithoutMovingIt)
     TImage *marker = Marker("PC");
     Press({110, 75});
     EXPECT_TRUE(Frame().Visible());
-    EXPECT_TRUE(Frame().NativeWidget()->isVisible());
+    EXPECT_TRUE(Frame().Native().Widget()->isVisible());
     EXPECT_EQ(Bounds(Frame()), (Rect{98, 58, 36, 47}));
     EXPECT_EQ(marker->Parent(), &Frame());
     EXPECT_EQ(Bounds(*marker), (Rect{2, 2, 32, 32}));

@@ -18,8 +18,13 @@ void MainWindowTest::SetUp()
 
 void MainWindowTest::StartMainWindow()
 {
+    StartMainWindowAs(Folder() + "/roomplan");
+}
+
+void MainWindowTest::StartMainWindowAs(const std::string &programPath)
+{
     application_ = std::make_unique<TApplication>();
-    application_->SetExeName(Folder() + "/roomplan");
+    application_->SetExeName(programPath);
     application_->Initialize();
     application_->SetMessageBoxPresenter(
         [this](const String &title, const String &text) { boxes_.push_back({title, text}); });
@@ -77,7 +82,7 @@ void MainWindowTest::Add(std::vector<std::optional<std::string>> answers)
             dialog->reject();
         }
     });
-    QTest::mouseClick(Form().Button1->NativeWidget(), Qt::LeftButton);
+    QTest::mouseClick(Form().Button1->Native().Widget(), Qt::LeftButton);
     EXPECT_TRUE(pending.empty()) << pending.size() << " prompts were not shown";
 }
 
@@ -88,12 +93,12 @@ void MainWindowTest::AddAt(const std::string &name, int x, int y)
 
 void MainWindowTest::Save()
 {
-    QTest::mouseClick(Form().Button4->NativeWidget(), Qt::LeftButton);
+    QTest::mouseClick(Form().Button4->Native().Widget(), Qt::LeftButton);
 }
 
 void MainWindowTest::Load()
 {
-    QTest::mouseClick(Form().Button5->NativeWidget(), Qt::LeftButton);
+    QTest::mouseClick(Form().Button5->Native().Widget(), Qt::LeftButton);
 }
 
 std::vector<TImage *> MainWindowTest::Markers() const
@@ -121,7 +126,7 @@ TImage *MainWindowTest::Marker(const std::string &name) const
 
 QWindow *MainWindowTest::Window() const
 {
-    return Form().NativeWidget()->windowHandle();
+    return Form().Native().Widget()->windowHandle();
 }
 
 // The client area starts at the window's top-left corner.

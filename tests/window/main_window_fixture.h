@@ -6,6 +6,7 @@
 #include "Unit1.h"
 #include "vcl/application.h"
 #include "vcl/labels.h"
+#include "vcl/native_widget_p.h"
 
 #include <QPoint>
 #include <QTemporaryDir>
@@ -46,8 +47,9 @@ protected:
     void TearDown() override;
 
     // Starts the program's main window; a layout file can be put in place
-    // before.
+    // before. The program runs as if it lay in Folder(), or at `programPath`.
     void StartMainWindow();
+    void StartMainWindowAs(const std::string &programPath);
     std::string Folder() const { return folder_.path().toStdString(); }
     std::string LayoutFile() const { return Folder() + "/roomplan.ini"; }
     std::string BitmapFile() const { return Folder() + "/AddPc.bmp"; }

@@ -2,39 +2,15 @@
 
 #include "main_window_fixture.h"
 
+#include "unprivileged.h"
+
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <functional>
-
-namespace {
-
-// Runs `body` as an unprivileged user, since permissions do not stop root:
-// in a child process that drops to "nobody" when the test runs as root.
-void RunUnprivileged(const std::function<void()> &body)
-{
-    if (::geteuid() != 0) {
-        body();
-        return;
-    }
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        body();
-        std::fflush(nullptr);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged part failed (see its output above)";
-}
-
-} // namespace
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 TEST_F(MainWindowTest, SaveBeforeAnyDragWritesTheStartingFrame)
 {
@@ -79,13 +55,14 @@ TEST_F(MainWindowTest, SaveReplacesValuesInTheirLinesAndKeepsOtherLines)
 TEST_F(MainWindowTest, SaveInAReadOnlyFolderCreatesNoFileAndSaysWhere)
 {
     ASSERT_EQ(::chmod(Folder().c_str(), 0555), 0);
+    StartMainWindow();
     RunUnprivileged([&] {
-        StartMainWindow();
         Save();
-        ASSERT_EQ(boxes_.size(), 1u);
-        EXPECT_EQ(boxes_[0].text, "Unable to write to " + LayoutFile() + ".");
-        EXPECT_EQ(::access(LayoutFile().c_str(), F_OK), -1) << "no file is created";
+        return std::string();
     });
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Unable to write to " + LayoutFile() + ".");
+    EXPECT_EQ(::access(LayoutFile().c_str(), F_OK), -1) << "no file is created";
     ::chmod(Folder().c_str(), 0700);
 }
 
@@ -95,12 +72,13 @@ TEST_F(MainWindowTest, SaveOntoAReadOnlyLayoutFileChangesNothing)
     WriteFile(LayoutFile(), before);
     ASSERT_EQ(::chmod(LayoutFile().c_str(), 0444), 0);
     ASSERT_EQ(::chmod(Folder().c_str(), 0777), 0);
+    StartMainWindow();
     RunUnprivileged([&] {
-        StartMainWindow();
         Save();
-        ASSERT_EQ(boxes_.size(), 1u) << "Save stops at the first key";
-        EXPECT_EQ(boxes_[0].text, "Unable to write to " + LayoutFile() + ".");
+        return std::string();
     });
+    ASSERT_EQ(boxes_.size(), 1u) << "Save stops at the first key";
+    EXPECT_EQ(boxes_[0].text, "Unable to write to " + LayoutFile() + ".");
     EXPECT_EQ(ReadFile(LayoutFile()), before);
     ::chmod(Folder().c_str(), 0700);
 }
@@ -194,4 +172,70 @@ TEST_F(MainWindowTest, LoadWithoutBitmapLeavesNoControlBehind)
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "Cannot open file " + BitmapFile() + ".");
     EXPECT_EQ(Form().ComponentCount(), components);
+}
+
+// The program installed in the system's folders: the layout file beside it
+// is read-only, and each user's copy stands in for it.
+class InstalledMainWindowTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (const char *old = std::getenv("XDG_STATE_HOME"))
+            oldStateHome_ = old;
+        ::setenv("XDG_STATE_HOME", StateHome().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        MainWindowTest::TearDown();
+        if (oldStateHome_)
+            ::setenv("XDG_STATE_HOME", oldStateHome_->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+    }
+
+    // Where no test can write, and no file lies.
+    static constexpr const char *kProgram = "/usr/lib/roomplan-window-test/roomplan";
+    std::string StateHome() const { return Folder() + "/state"; }
+    std::string UserCopy() const { return StateHome() + "/roomplan/roomplan.ini"; }
+
+private:
+    std::optional<std::string> oldStateHome_;
+};
+
+TEST_F(InstalledMainWindowTest, SaveGoesToTheUsersCopyAndTheNextRunReadsIt)
+{
+    StartMainWindowAs(kProgram);
+    Save();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ReadFile(UserCopy()), "[PC]\r\nLeft=0\r\nTop=0\r\nWidth=185\r\nHeight=41\r\n"
+                                    "OffsetX=0\r\nOffsetY=0\r\nOldLeft=0\r\nOldTop=0\r\n");
+    struct stat folder {};
+    ASSERT_EQ(::stat((StateHome() + "/roomplan").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0700u);
+
+    MainWindowTest::TearDown(); // the window alone, keeping the state home
+    StartMainWindowAs(kProgram);
+    EXPECT_EQ((std::array{Form().Image1->Left(), Form().Image1->Top(), Form().Image1->Width(),
+                          Form().Image1->Height()}),
+              (std::array{0, 0, 185, 41}))
+        << "the room picture takes the saved place at start-up";
+}
+
+TEST_F(InstalledMainWindowTest, SaveThatCannotMakeTheCopySaysWhere)
+{
+    WriteFile(StateHome(), "not a folder");
+    StartMainWindowAs(kProgram);
+    Save();
+    ASSERT_EQ(boxes_.size(), 1u) << "Save stops at the first key";
+    EXPECT_EQ(boxes_[0].text, "Unable to write to " + UserCopy() + ".");
+}
+
+TEST_F(InstalledMainWindowTest, ProgramElsewhereStillWritesBesideItself)
+{
+    StartMainWindow();
+    Save();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_NE(ReadFile(LayoutFile()), "");
+    EXPECT_EQ(::access(StateHome().c_str(), F_OK), -1);
 }

@@ -1,18 +1,24 @@
 #pragma once
 // A form's top-level window: the client surface and the scroll bars. Every
-// event that comes in from Qt enters the layer through the application's
-// event guard.
+// event that comes in from Qt enters the layer through the event guard
+// (error_reporting.h).
 
 #include "vcl/forms.h"
-#include "vcl/surface_widget.h"
+#include "vcl/native_widget_p.h"
+#include "vcl/surface_widget_p.h"
 
 #include <QScrollBar>
 #include <QWidget>
 
 // A form's top-level window: the client surface and the scroll bars.
-class FormWindow : public QWidget {
+class FormWindow : public QWidget, public NativeWidget {
 public:
     explicit FormWindow(TForm *form);
+
+    QWidget *Widget() override { return this; }
+    QWidget *ClientWidget() override { return surface_; }
+    ClientSurface *Surface() override { return surface_; }
+    void Detach() noexcept override;
 
     SurfaceWidget *surface() const { return surface_; }
     QScrollBar *horizontalBar() const { return horizontal_; }

@@ -11,7 +11,8 @@ public:
     // Part of the surface changed: it is drawn again from the control before
     // it is next shown. Whatever is not marked is shown from the retained
     // picture, so uncovering part of the surface (a dragged frame moving off
-    // it) draws none of its controls again.
+    // it) draws none of its controls again. The area may reach beyond the
+    // surface's edge, where the picture may still hold pixels.
     virtual void Invalidate(const QRect &area) = 0;
     virtual void InvalidateAll() = 0;
     // Part of the surface changed, to be drawn again in a paint already asked

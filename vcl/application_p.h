@@ -1,0 +1,16 @@
+#pragma once
+// The application object's side in Qt.
+
+#include <QObject>
+
+// Queued calls and connections made for the application take this object,
+// which the application owns, as their context: Qt drops them with it, so
+// that none reaches a later application, nor the program once there is none.
+class ApplicationContext : public QObject {
+public:
+    // Set while a failed paint waits for its report or its box is open.
+    bool paintFailureWaiting = false;
+};
+
+// The context of the living application object; null when there is none.
+ApplicationContext *CurrentApplicationContext() noexcept;
