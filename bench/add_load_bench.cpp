@@ -78,7 +78,7 @@ void BM_Add(benchmark::State &state)
     for (auto _ : state) {
         const std::string name = "Added" + std::to_string(made++);
         answerer.answers = {name, std::to_string(x(random)), std::to_string(y(random))};
-        QTest::mouseClick(window.Form().Button1->NativeWidget(), Qt::LeftButton);
+        QTest::mouseClick(window.Form().Button1->Native().Widget(), Qt::LeftButton);
         SettleEvents();
 
         state.PauseTiming();
@@ -121,7 +121,7 @@ void BM_Load(benchmark::State &state)
     window.WriteLayoutFile("[PC]\r\nLeft=200\r\nTop=150\r\nWidth=36\r\nHeight=47\r\n");
     const int before = window.Form().ComponentCount();
     for (auto _ : state) {
-        QTest::mouseClick(window.Form().Button5->NativeWidget(), Qt::LeftButton);
+        QTest::mouseClick(window.Form().Button5->Native().Widget(), Qt::LeftButton);
         SettleEvents();
 
         state.PauseTiming();

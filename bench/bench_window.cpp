@@ -117,7 +117,7 @@ BenchWindow::~BenchWindow()
 
 QWindow *BenchWindow::Handle() const
 {
-    return Form().NativeWidget()->windowHandle();
+    return Form().Native().Widget()->windowHandle();
 }
 
 void BenchWindow::WriteLayoutFile(const std::string &bytes) const

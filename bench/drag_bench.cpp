@@ -90,7 +90,7 @@ void BM_FullRepaint(benchmark::State &state)
 {
     const int markers = int(state.range(0));
     BenchWindow &window = BenchWindow::Open(markers, MarkerKind::Loaded, true);
-    QWidget *widget = window.Form().ClientWidget();
+    QWidget *widget = window.Form().Native().ClientWidget();
     PaintCounter counter;
     for (auto _ : state) {
         widget->update();

@@ -33,7 +33,7 @@ void BM_Save(benchmark::State &state)
     const std::string layout = LayoutWithOtherSections(long(state.range(0)));
     window.WriteLayoutFile(layout);
     for (auto _ : state) {
-        QTest::mouseClick(window.Form().Button4->NativeWidget(), Qt::LeftButton);
+        QTest::mouseClick(window.Form().Button4->Native().Widget(), Qt::LeftButton);
         SettleEvents();
     }
     state.counters["file_bytes"] = double(layout.size());

@@ -7,7 +7,10 @@
 //
 //   startup_probe RUNS NAME=PROGRAM [NAME=PROGRAM...]
 //
-// Each start may take 20 seconds, or STARTUP_TIMEOUT seconds.
+// Each start may take 20 seconds, or STARTUP_TIMEOUT seconds. With
+// STARTUP_SMAPS=FOLDER, each recorded start also leaves the program's
+// /proc/PID/smaps at its painted window in FOLDER/NAME-ROUND.smaps, for
+// bench/smaps_report.py to tell where the memory lies.
 //
 // Prints every measurement as JSON on standard output.
 
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -58,6 +62,17 @@ std::vector<PixelArea> ButtonFaces()
     for (int i = 0; i < 6; ++i)
         faces.push_back({32 + 96 * i + 4, 432 + 4, 75 - 8, 25 - 8});
     return faces;
+}
+
+// Copies the process's memory map, mapping by mapping, when asked for.
+void KeepMemoryMap(pid_t pid, const std::string &name, std::size_t round)
+{
+    const char *folder = std::getenv("STARTUP_SMAPS");
+    if (!folder || !*folder)
+        return;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::ofstream out(std::string(folder) + "/" + name + "-" + std::to_string(round) + ".smaps");
+    out << in.rdbuf();
 }
 
 pid_t Start(const std::string &path, const std::string &folder)
@@ -113,6 +128,7 @@ bool Measure(Display *display, Program &program, bool record)
             const ProcessStats stats = ReadProcessStats(pid);
             ok = true;
             if (record) {
+                KeepMemoryMap(pid, program.name, program.rssKb.size() + 1);
                 program.startupMs.push_back(MsSince(start, painted));
                 program.mappedMs.push_back(MsSince(start, mapped));
                 program.cpuMs.push_back(stats.cpuMs);
