@@ -11,6 +11,7 @@ FileBytes::FileBytes(const std::string &path) noexcept
 {
     // O_NONBLOCK: opening a pipe that nobody writes to must not wait.
     fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    missing_ = fd_ < 0 && (errno == ENOENT || errno == ENOTDIR);
     struct stat info {};
     if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
         ::close(fd_);

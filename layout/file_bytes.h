@@ -20,8 +20,13 @@ public:
 
     std::size_t Read(char *into, std::size_t capacity) noexcept override;
 
+    // Whether there was no file of that name to open at all, as against one
+    // that could not be read.
+    bool Missing() const noexcept { return missing_; }
+
 private:
     int fd_ = -1;
+    bool missing_ = false;
 };
 
 } // namespace layout

@@ -113,7 +113,7 @@ void internal::SetBeforeRenameHook(BeforeRenameHook hook) noexcept
     beforeRenameHook = hook;
 }
 
-FileRewrite::FileRewrite(const std::string &path)
+FileRewrite::FileRewrite(const std::string &path, const std::string &startFrom)
 {
     if (path.empty())
         return;
@@ -131,10 +131,27 @@ FileRewrite::FileRewrite(const std::string &path)
     // O_NONBLOCK: opening a pipe must not wait; it is refused below anyway.
     fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
-        opened_ = errno == ENOENT;
+        opened_ = errno == ENOENT && (startFrom.empty() || ReadStart(startFrom));
         return;
     }
     opened_ = ::fstat(fd_, &info_) == 0 && S_ISREG(info_.st_mode) && ReadAll(fd_, content_, info_.st_size);
+}
+
+bool FileRewrite::ReadStart(const std::string &startFrom)
+{
+    const int fd = ::open(startFrom.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat info {};
+    bool ok = false;
+    try {
+        ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, content_, info.st_size);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return ok;
 }
 
 FileRewrite::~FileRewrite()

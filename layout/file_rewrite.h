@@ -25,7 +25,12 @@ public:
     // Opens and reads the file; a missing file reads as empty. Opening fails
     // when the file exists but is not a regular file or cannot be read and
     // written. Throws std::bad_alloc when the file does not fit in memory.
-    explicit FileRewrite(const std::string &path);
+    //
+    // With `startFrom`, a missing file reads as the content of that file
+    // instead, which stays untouched: missing too, it is empty; there but not
+    // a regular file, or unreadable, opening fails, so that no write drops
+    // what it holds.
+    explicit FileRewrite(const std::string &path, const std::string &startFrom = {});
     ~FileRewrite();
     FileRewrite(const FileRewrite &) = delete;
     FileRewrite &operator=(const FileRewrite &) = delete;
@@ -40,6 +45,7 @@ public:
 private:
     enum class Outcome { Done, Failed, FolderDenied };
 
+    bool ReadStart(const std::string &startFrom);
     Outcome ReplaceAtomically(std::size_t offset, std::size_t length, std::string_view replacement);
     bool RewriteInPlace(std::size_t offset, std::size_t length, std::string_view replacement);
 

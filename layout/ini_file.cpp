@@ -5,6 +5,7 @@
 #include "layout/ini_edit.h"
 #include "layout/ini_reader.h"
 #include "layout/integer_text.h"
+#include "layout/user_copy.h"
 
 #include <exception>
 #include <optional>
@@ -13,27 +14,46 @@ namespace layout {
 
 namespace {
 
-bool StoreEntry(const std::string &path, std::string_view section, std::string_view key,
-                std::string_view value)
+// Stores the entry in the file at `path`; with `startFrom`, a missing file
+// starts from that file's content, in a folder made when missing.
+bool StoreEntry(const std::string &path, const std::string &startFrom, std::string_view section,
+                std::string_view key, std::string_view value)
 {
-    FileRewrite file(path);
+    FileRewrite file(path, startFrom);
     if (!file.Opened())
         return false;
     const auto edit = ini::PlanEntryWrite(file.Content(), section, key, value);
-    return edit && file.Replace(edit->offset, edit->length, edit->replacement);
+    if (!edit || (!startFrom.empty() && !MakeFoldersFor(path)))
+        return false;
+    return file.Replace(edit->offset, edit->length, edit->replacement);
+}
+
+std::int32_t ReadFrom(FileBytes &file, std::string_view section, std::string_view key,
+                      std::int32_t defaultValue)
+{
+    if (const auto text = ini::FindValue(file, section, key))
+        return ParseInteger(*text).value_or(defaultValue);
+    return defaultValue;
 }
 
 } // namespace
 
-IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+IniFile::IniFile(std::string path, std::string userCopy)
+    : path_(std::move(path)), userCopy_(std::move(userCopy))
+{
+}
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
                                   std::int32_t defaultValue) const noexcept
 {
     try {
+        if (!userCopy_.empty()) {
+            FileBytes copy(userCopy_);
+            if (!copy.Missing())
+                return ReadFrom(copy, section, key, defaultValue);
+        }
         FileBytes file(path_);
-        if (const auto text = ini::FindValue(file, section, key))
-            return ParseInteger(*text).value_or(defaultValue);
+        return ReadFrom(file, section, key, defaultValue);
     } catch (const std::exception &) {
         // No memory for the read buffer: the read falls back like any other.
     }
@@ -43,7 +63,9 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
 bool IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) noexcept
 {
     try {
-        return StoreEntry(path_, section, key, IntegerToText(value));
+        if (!userCopy_.empty())
+            return StoreEntry(userCopy_, path_, section, key, IntegerToText(value));
+        return StoreEntry(path_, {}, section, key, IntegerToText(value));
     } catch (const std::exception &) {
         // A file too large for memory cannot be rewritten: the write fails.
         return false;

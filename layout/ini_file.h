@@ -3,6 +3,12 @@
 // reads the file afresh, a chunk at a time (ini_reader.h), every write
 // rewrites it atomically (file_rewrite.h). How lines read and where a write
 // puts its line: ini_syntax.h, ini_edit.h; bytes or UTF-16: file_encoding.h.
+//
+// A file may have a user's copy that stands in for it (user_copy.h tells
+// where): reads take the copy once it exists and the file until then; the
+// first write starts the copy from the file's content, and from then on
+// writes go to the copy alone, atomically as any other. The file itself is
+// never written then. The copy's folder is made when missing.
 
 #include "layout/ini_reader.h"
 
@@ -19,9 +25,12 @@ public:
     // blanks and quotes are removed.
     static constexpr std::size_t kMaxValueLength = ini::kMaxValueLength;
 
-    explicit IniFile(std::string path);
+    // `userCopy`: the user's copy that stands in for the file, or empty.
+    explicit IniFile(std::string path, std::string userCopy = {});
 
     const std::string &FileName() const noexcept { return path_; }
+    // The file that writes go to: the user's copy when there is one.
+    const std::string &WrittenFileName() const noexcept { return userCopy_.empty() ? path_ : userCopy_; }
 
     // Never fails: a missing file, section or key, an empty value or a value
     // that is not an integer all give `defaultValue`. Only the first section
@@ -31,7 +40,9 @@ public:
 
     // Creates the file, the section or the key when missing and otherwise
     // replaces the value in its own line. False, with the file as it was,
-    // when the file cannot be written, and also when the section or key name
+    // when the file cannot be written (or, with a user's copy, when its
+    // folder cannot be made, or when the copy would start from a file that
+    // cannot be read), and also when the section or key name
     // could not be read back as written (empty, a line break, blanks at
     // either end, "]" in a section name, "=" in a key or a key starting with
     // ";" or "[").
@@ -40,6 +51,7 @@ public:
 
 private:
     std::string path_;
+    std::string userCopy_;
 };
 
 } // namespace layout

@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -52,6 +55,40 @@ TEST_F(IniFiles, AFailedWriteRaisesEIniFileExceptionWithThePath)
               "Unable to write to " + path_);
     EXPECT_EQ(MessageOf<Exception>([&] { existing.WriteInteger("", "Left", 1); }),
               "Unable to write to " + path_);
+}
+
+TEST_F(IniFiles, TheApplicationInTheSystemsFoldersWritesToTheUsersCopy)
+{
+    ASSERT_TRUE(folder_.isValid());
+    const char *const oldStateHome = std::getenv("XDG_STATE_HOME");
+    const std::optional<std::string> restore = oldStateHome ? std::optional<std::string>(oldStateHome) : std::nullopt;
+    const std::string stateHome = folder_.filePath("state").toStdString();
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    // Nothing lies there, and no test could write there.
+    const String systemFile = "/opt/roomplan-vcl-test/plan.ini";
+    {
+        TIniFile withoutApplication(systemFile);
+        EXPECT_EQ(MessageOf<EIniFileException>([&] { withoutApplication.WriteInteger("PC", "Left", 1); }),
+                  "Unable to write to " + systemFile);
+    }
+    {
+        TApplication application;
+        application.SetExeName("/opt/roomplan-vcl-test/Plan.exe");
+        TIniFile file(systemFile);
+        EXPECT_EQ(file.FileName(), systemFile);
+        file.WriteInteger("PC", "Left", 3);
+        EXPECT_EQ(Contents(stateHome + "/Plan/plan.ini"), "[PC]\r\nLeft=3\r\n");
+        EXPECT_EQ(TIniFile(systemFile).ReadInteger("PC", "Left", 0), 3);
+        EXPECT_EQ(MessageOf<EIniFileException>([&] { file.WriteInteger("PC", "Le=ft", 1); }),
+                  "Unable to write to " + stateHome + "/Plan/plan.ini");
+        // A file outside the system's folders is its own.
+        TIniFile(path_).WriteInteger("PC", "Top", 4);
+        EXPECT_EQ(Contents(path_), "[PC]\r\nTop=4\r\n");
+    }
+    if (restore)
+        ::setenv("XDG_STATE_HOME", restore->c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
 }
 
 } // namespace
