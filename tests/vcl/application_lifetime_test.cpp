@@ -7,6 +7,7 @@
 #include "vcl/mouse_capture.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
+#include "settle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace {
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 
 class BrokenPicture : public TGraphicControl {
 public:

@@ -12,6 +12,7 @@
 #include "vcl/mouse_capture.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
+#include "settle.h"
 
 #include <QCoreApplication>
 #include <QPaintDevice>
@@ -30,12 +31,6 @@
 #include <vector>
 
 namespace {
-
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 
 // A drawn control that cannot draw itself. It remembers what it was drawn
 // on, to tell later whether a painter was still at work there.

@@ -10,6 +10,7 @@
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 #include "vcl/repaint_manager_p.h"
+#include "settle.h"
 
 #include <QPainter>
 
@@ -40,14 +41,6 @@ static void PrintTo(const QRegion &region, std::ostream *os)
 }
 
 namespace {
-
-// Delivers what has been posted, the paints that updates asked for
-// included.
-void Settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
 
 // The regions of the paint events a widget receives while it lives.
 class PaintRecorder : public QObject {
