@@ -246,12 +246,14 @@ TEST_F(UserCopyFile, UnreadableDefaultIsNotDroppedFromTheCopy)
 {
     // A copy that left out the default's sections would lose them for good;
     // the write fails instead, and makes nothing.
+    // Unreadable for everyone, its owner too, unless root.
     WriteBytes(default_, kDefault);
-    SetMode(default_, 0600);
+    SetMode(default_, 0000);
     MakeFolder(root_ / "home", 0777);
     EXPECT_EQ(RunUnprivileged([&] { return File().WriteInteger("PC", "Left", 1) ? "written" : "failed"; }),
               "failed");
     EXPECT_EQ(NamesIn(root_ / "home"), Names{});
+    SetMode(default_, 0600);
     EXPECT_EQ(ReadBytes(default_), kDefault);
 }
 
