@@ -48,11 +48,9 @@ def answer_prompt(program, title, answer):
 def type_answer(program, title, text):
     """Types text over the prompt's selected default.
 
-    xdotool types a character that the keyboard map lacks (any Chinese one)
-    through a key it maps just for that moment, and the program may look the
-    key up before or after that mapping: the character is then lost. Where
-    the run shows what a screen reader reads, the field is checked, and typed
-    again over all of it when it does not read the text."""
+    Where the run shows what a screen reader reads, the field is checked,
+    and typed again over all of it when it does not read the text: a key
+    press may still be lost on a display that is busy with other tests."""
     for _ in range(TYPING_ATTEMPTS):
         program.type_text(text)
         if not program.accessible:

@@ -21,8 +21,8 @@ import unittest
 
 from accessibility import AccessibilityBus, missing_requirements
 from x11 import (START_TIMEOUT, WINDOW_TIMEOUT, Extents, Rect, Window, background_colour,
-                 click_screen, grab_screen, park_pointer, poll, require_display, run_tool,
-                 xdotool)
+                 click_screen, grab_screen, map_keys_for, park_pointer, poll, require_display,
+                 run_tool, xdotool)
 
 # Tests import only this module; these come from x11 for them.
 __all__ = ["Extents", "Rect", "Window", "Program", "ProgramTestCase", "background_colour",
@@ -30,7 +30,6 @@ __all__ = ["Extents", "Rect", "Window", "Program", "ProgramTestCase", "backgroun
 
 EXIT_TIMEOUT = 30.0
 
-# The first line of an AddressSanitizer or UndefinedBehaviorSanitizer report.
 LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
 
 
@@ -46,6 +45,7 @@ def leak_checking(asan_options=None):
             "LSAN_OPTIONS": f"suppressions={LEAK_SUPPRESSIONS}:print_suppressions=0"}
 
 
+# The first line of an AddressSanitizer or UndefinedBehaviorSanitizer report.
 SANITIZER_REPORT = re.compile(r"^(==\d+==ERROR: \w+Sanitizer|.*: runtime error: )", re.M)
 
 # Variables that would move the program off X or change its pixel geometry.
@@ -302,6 +302,7 @@ class Program:
 
     def type_text(self, text):
         """Types text into the active window, one key after another."""
+        map_keys_for(text)
         xdotool("type", "--clearmodifiers", "--delay", 40, "--", text)
 
     # ---------------------------------------------------------------- pictures

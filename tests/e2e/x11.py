@@ -6,10 +6,12 @@ Every wait polls with a deadline; nothing sleeps longer than a moment, so
 callers stay correct on a slow, loaded machine and only as slow as it is.
 """
 
+import fcntl
 import os
 import re
 import shutil
 import subprocess
+import tempfile
 import time
 from collections import Counter
 from io import BytesIO
@@ -22,7 +24,7 @@ WINDOW_TIMEOUT = 30.0
 # sanitizer build, comes up slowly on two busy cores.
 START_TIMEOUT = 60.0
 
-TOOLS = ("xdotool", "xwininfo", "xprop")
+TOOLS = ("xdotool", "xwininfo", "xprop", "xmodmap")
 
 
 class Rect(NamedTuple):
@@ -82,6 +84,36 @@ def run_tool(*args, timeout=20.0, check=True):
 
 def xdotool(*args, timeout=20.0):
     return run_tool("xdotool", *map(str, args), timeout=timeout)
+
+
+def map_keys_for(text):
+    """Gives every character of text that the keyboard map lacks a key of its
+    own, for as long as the display runs.
+
+    For such a character (any Chinese one) xdotool would map a key just for
+    the moment of the key press and take it away again; a program that looks
+    the key up after that, as a busy one does, sees no character. A key that
+    stays mapped has no such race: the program learns of the new map from an
+    event that reaches it before the key press. The keys come from the top of
+    the free keycodes; tests that run side by side on one display take turns
+    here and reuse each other's keys."""
+    wanted = {f"U{ord(c):04X}" for c in text if not 0x20 <= ord(c) < 0x7F}
+    if not wanted:
+        return
+    lock_path = os.path.join(tempfile.gettempdir(), f"roomplan-keymap-{os.environ.get('DISPLAY', '')}.lock")
+    with open(lock_path, "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        free = []
+        for line in run_tool("xmodmap", "-pke").splitlines():
+            code, _, keysyms = line.partition("=")
+            keysyms = keysyms.split()
+            wanted.difference_update(keysyms)
+            if not keysyms:
+                free.append(int(code.split()[1]))
+        for keysym in sorted(wanted):
+            if not free:
+                raise RuntimeError(f"no free keycode left for {keysym}")
+            run_tool("xmodmap", "-e", f"keycode {free.pop()} = {keysym} {keysym}")
 
 
 def require_display():
