@@ -14,18 +14,29 @@ namespace layout {
 
 namespace {
 
-// Stores the entry in the file at `path`; with `startFrom`, a missing file
-// starts from that file's content, in a folder made when missing.
-bool StoreEntry(const std::string &path, const std::string &startFrom, std::string_view section,
-                std::string_view key, std::string_view value)
+bool StoreEntry(FileRewrite &file, std::string_view section, std::string_view key, std::string_view value)
 {
-    FileRewrite file(path, startFrom);
     if (!file.Opened())
         return false;
     const auto edit = ini::PlanEntryWrite(file.Content(), section, key, value);
-    if (!edit || (!startFrom.empty() && !MakeFoldersFor(path)))
+    return edit && file.Replace(edit->offset, edit->length, edit->replacement);
+}
+
+// The user's copy at `copy` takes the entry; a missing copy starts from the
+// file at `startFrom`, in folders made when missing, and only once the entry
+// is known to be storable.
+bool StoreInCopy(const std::string &copy, const std::string &startFrom, std::string_view section,
+                 std::string_view key, std::string_view value)
+{
+    const std::string target = TrustedCopyPath(copy, false);
+    if (target.empty())
         return false;
-    return file.Replace(edit->offset, edit->length, edit->replacement);
+    FileRewrite file(target, startFrom);
+    if (!file.Opened())
+        return false;
+    const auto edit = ini::PlanEntryWrite(file.Content(), section, key, value);
+    return edit && TrustedCopyPath(target, true) == target
+        && file.Replace(edit->offset, edit->length, edit->replacement);
 }
 
 std::int32_t ReadFrom(FileBytes &file, std::string_view section, std::string_view key,
@@ -64,8 +75,9 @@ bool IniFile::WriteInteger(std::string_view section, std::string_view key, std::
 {
     try {
         if (!userCopy_.empty())
-            return StoreEntry(userCopy_, path_, section, key, IntegerToText(value));
-        return StoreEntry(path_, {}, section, key, IntegerToText(value));
+            return StoreInCopy(userCopy_, path_, section, key, IntegerToText(value));
+        FileRewrite file(path_);
+        return StoreEntry(file, section, key, IntegerToText(value));
     } catch (const std::exception &) {
         // A file too large for memory cannot be rewritten: the write fails.
         return false;

@@ -8,7 +8,8 @@
 // where): reads take the copy once it exists and the file until then; the
 // first write starts the copy from the file's content, and from then on
 // writes go to the copy alone, atomically as any other. The file itself is
-// never written then. The copy's folder is made when missing.
+// never written then. The copy's folder is made when missing, and a write
+// goes only where no other user can lead it (TrustedCopyPath, user_copy.h).
 
 #include "layout/ini_reader.h"
 
@@ -41,8 +42,8 @@ public:
     // Creates the file, the section or the key when missing and otherwise
     // replaces the value in its own line. False, with the file as it was,
     // when the file cannot be written (or, with a user's copy, when its
-    // folder cannot be made, or when the copy would start from a file that
-    // cannot be read), and also when the section or key name
+    // folder cannot be made or trusted, or when the copy would start from a
+    // file that cannot be read), and also when the section or key name
     // could not be read back as written (empty, a line break, blanks at
     // either end, "]" in a section name, "=" in a key or a key starting with
     // ";" or "[").

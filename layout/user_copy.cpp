@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -63,6 +64,132 @@ std::string AccountHome()
     return found != nullptr && found->pw_dir != nullptr ? std::string(found->pw_dir) : std::string();
 }
 
+// Linux gives up a lookup after as many links.
+constexpr int kMaxLinks = 40;
+
+bool WritableByOthers(const struct stat &info)
+{
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Resolves the way to a user's copy one name at a time, as the kernel does,
+// and refuses it at the first folder or link that someone other than the
+// user or root could have put there or could change. Each folder is judged
+// before anything beneath it is looked at, so a folder that passes holds only
+// what the user or root put there, and the real path that comes out stays
+// the same until the write.
+class TrustedWay {
+public:
+    explicit TrustedWay(uid_t user) : user_(user) {}
+
+    std::string Walk(const std::string &path, bool makeFolders)
+    {
+        if (!IsAbsolute(path) || !Passes("/", false))
+            return {};
+        Push(path, false);
+        while (!pending_.empty()) {
+            const Name name = std::move(pending_.back());
+            pending_.pop_back();
+            if (name.text.empty() || name.text == ".")
+                continue;
+            if (name.text == "..") {
+                real_.resize(real_.rfind('/') == std::string::npos ? 0 : real_.rfind('/'));
+                continue;
+            }
+            const bool isCopy = pending_.empty();
+            const std::string next = real_ + "/" + name.text;
+            struct stat info {};
+            if (::lstat(next.c_str(), &info) != 0) {
+                if (errno != ENOENT)
+                    return {};
+                if (isCopy)
+                    return Passes(real_.empty() ? "/" : real_, true) ? next : std::string();
+                if (name.fromLink)
+                    return {};
+                if (!makeFolders)
+                    return Rest(next);
+                if (::mkdir(next.c_str(), 0700) != 0 && errno != EEXIST)
+                    return {};
+                pending_.push_back(name); // judged as any folder that exists
+                continue;
+            }
+            if (S_ISLNK(info.st_mode)) {
+                if (!Follow(next, info))
+                    return {};
+                continue;
+            }
+            if (isCopy)
+                return Passes(real_.empty() ? "/" : real_, true) ? next : std::string();
+            if (!Passes(next, false))
+                return {};
+            real_ = next;
+        }
+        return {}; // the path names a folder, not a file
+    }
+
+private:
+    struct Name {
+        std::string text;
+        bool fromLink; // taken from a link's target
+    };
+
+    // Queues the names of `path` so that its first name comes next.
+    void Push(std::string_view path, bool fromLink)
+    {
+        std::vector<Name> names;
+        for (std::size_t start = 0; start <= path.size();) {
+            const auto end = std::min(path.find('/', start), path.size());
+            names.push_back({std::string(path.substr(start, end - start)), fromLink});
+            start = end + 1;
+        }
+        pending_.insert(pending_.end(), names.rbegin(), names.rend());
+    }
+
+    bool Follow(const std::string &link, const struct stat &info)
+    {
+        if ((info.st_uid != user_ && info.st_uid != 0) || ++links_ > kMaxLinks)
+            return false;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(link.c_str(), target.data(), target.size());
+        if (size <= 0 || static_cast<std::size_t>(size) >= target.size())
+            return false;
+        target.resize(static_cast<std::size_t>(size));
+        if (IsAbsolute(target))
+            real_.clear();
+        Push(target, true);
+        return true;
+    }
+
+    // `folder`, made by this user from here on, followed by the names not
+    // looked at yet; none of them may climb back with "..".
+    std::string Rest(std::string folder)
+    {
+        for (auto name = pending_.rbegin(); name != pending_.rend(); ++name) {
+            if (name->text == "..")
+                return {};
+            if (!name->text.empty() && name->text != ".")
+                folder += "/" + name->text;
+        }
+        return folder;
+    }
+
+    bool Passes(const std::string &folder, bool holdsTheCopy) const
+    {
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return false;
+        if (holdsTheCopy)
+            return info.st_uid == user_ && !WritableByOthers(info);
+        return (info.st_uid == user_ || info.st_uid == 0)
+            && (!WritableByOthers(info) || (info.st_mode & S_ISVTX) != 0);
+    }
+
+    uid_t user_;
+    std::string real_; // the folders passed so far, empty for "/"
+    std::vector<Name> pending_; // the next name last
+    int links_ = 0;
+};
+
 } // namespace
 
 std::string UserCopyPath(std::string_view filePath, std::string_view programPath,
@@ -100,23 +227,13 @@ UserFolders CurrentUserFolders()
     return user;
 }
 
-bool MakeFoldersFor(const std::string &path) noexcept
+std::string TrustedCopyPath(const std::string &path, bool makeFolders) noexcept
 {
     try {
-        for (auto slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-            const std::string folder = path.substr(0, slash);
-            struct stat info {};
-            if (::stat(folder.c_str(), &info) == 0) {
-                if (!S_ISDIR(info.st_mode))
-                    return false;
-                continue;
-            }
-            if (errno != ENOENT || (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST))
-                return false;
-        }
-        return true;
+        TrustedWay way(::geteuid());
+        return way.Walk(path, makeFolders);
     } catch (const std::exception &) {
-        return false; // no memory for a folder's name
+        return {}; // no memory for a folder's name
     }
 }
 

@@ -36,9 +36,22 @@ std::string UserCopyPath(std::string_view filePath, std::string_view programPath
 // home of the user's account when HOME is unset or not an absolute path.
 UserFolders CurrentUserFolders();
 
-// Makes every missing folder on the way to the file at `path`, each with
-// mode 0700 (less the umask). False when one cannot be made or a part of the
-// way is no folder.
-bool MakeFoldersFor(const std::string &path) noexcept;
+// The file that a write of the user's copy at `path` (absolute) goes to:
+// `path` with every symbolic link on the way resolved, the copy's own too,
+// so that nothing on the way can change between this check and the write.
+// Empty when the way cannot be trusted, since then another user could send
+// the write elsewhere:
+// - every folder on the way belongs to this process's user or to root and
+//   is writable by no one else, unless it is sticky (as /tmp is), where
+//   only an entry's owner may replace it;
+// - the folder that holds the copy belongs to this process's user and is
+//   writable by no one else, sticky or not;
+// - every link on the way belongs to this process's user or to root.
+// A missing folder on the way is made with mode 0700 (less the umask) when
+// `makeFolders` is set; otherwise it counts as one that this user will make.
+// A link's target is never given folders: a link into a folder that does not
+// exist fails, while a link to a missing file in a folder that does is the
+// way to that file.
+std::string TrustedCopyPath(const std::string &path, bool makeFolders) noexcept;
 
 } // namespace layout

@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -134,6 +139,17 @@ TEST(CurrentUserFolders, FromTheEnvironmentOrTheAccount)
     }
 }
 
+// The user that RunUnprivileged runs as when the test runs as root.
+constexpr uid_t kNobody = 65534;
+
+// Gives the folder to the user that RunUnprivileged runs as: "nobody" when
+// the test runs as root, the test's own user otherwise.
+void GiveToTheUnprivilegedUser(const std::string &path)
+{
+    if (::geteuid() == 0 && ::lchown(path.c_str(), kNobody, kNobody) != 0)
+        ADD_FAILURE() << "chown " << path;
+}
+
 const std::string kDefault = "; set up by the administrator\r\n[Room]\r\nName=12\r\n[PC]\r\nLeft=40\r\n";
 
 // A program's file with a user's copy that stands in for it, in a state
@@ -249,7 +265,8 @@ TEST_F(UserCopyFile, UnreadableDefaultIsNotDroppedFromTheCopy)
     // Unreadable for everyone, its owner too, unless root.
     WriteBytes(default_, kDefault);
     SetMode(default_, 0000);
-    MakeFolder(root_ / "home", 0777);
+    MakeFolder(root_ / "home", 0700);
+    GiveToTheUnprivilegedUser(root_ / "home");
     EXPECT_EQ(RunUnprivileged([&] { return File().WriteInteger("PC", "Left", 1) ? "written" : "failed"; }),
               "failed");
     EXPECT_EQ(NamesIn(root_ / "home"), Names{});
@@ -270,7 +287,8 @@ TEST_F(UserCopyFile, ReadOnlyProgramFolderIsNeverWritten)
     // copy takes the write.
     WriteBytes(default_, kDefault);
     SetMode(programFolder_, 0555);
-    MakeFolder(root_ / "home", 0777);
+    MakeFolder(root_ / "home", 0700);
+    GiveToTheUnprivilegedUser(root_ / "home");
     EXPECT_EQ(RunUnprivileged([&] {
                   IniFile file = File();
                   return file.WriteInteger("PC", "Left", 1) && file.WriteInteger("PC", "Top", 2) ? "written"
@@ -281,6 +299,204 @@ TEST_F(UserCopyFile, ReadOnlyProgramFolderIsNeverWritten)
               "; set up by the administrator\r\n[Room]\r\nName=12\r\n[PC]\r\nLeft=1\r\nTop=2\r\n");
     EXPECT_EQ(NamesIn(programFolder_), Names{"plan.ini"});
     EXPECT_EQ(ReadBytes(default_), kDefault);
+}
+
+// Every path under `folder`, with each link's target, each folder's owner
+// and mode and each file's bytes: what a refused write must leave as it was.
+std::vector<std::string> Tree(const std::string &folder)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> tree;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::end(it);
+         it.increment(error)) {
+        const std::string path = it->path().string();
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        std::string entry = path + " " + std::to_string(info.st_uid) + " " + std::to_string(info.st_mode);
+        if (S_ISLNK(info.st_mode))
+            entry += " -> " + fs::read_symlink(it->path(), error).string();
+        else if (S_ISREG(info.st_mode))
+            entry += " " + ReadBytes(path);
+        tree.push_back(entry);
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+void MakeLink(const std::string &target, const std::string &link)
+{
+    if (::symlink(target.c_str(), link.c_str()) != 0)
+        ADD_FAILURE() << "symlink " << link;
+}
+
+// A program's file and the user's copy of it at <root>/home/.local/state/
+// plan/plan.ini, with the folders that each case makes on the way.
+struct CopyWay {
+    explicit CopyWay(const TempFolder &root) : root(root.Path()) {}
+
+    // Makes home, .local, state and plan with these modes, as far as given.
+    void MakeFolders(std::initializer_list<mode_t> modes) const
+    {
+        const std::string names[] = {home, home + "/.local", state, plan};
+        std::size_t index = 0;
+        for (const mode_t mode : modes)
+            MakeFolder(names[index++], mode);
+    }
+
+    std::string root;
+    std::string program = root + "/program";
+    std::string file = program + "/plan.ini";
+    std::string home = root + "/home";
+    std::string state = home + "/.local/state";
+    std::string plan = state + "/plan";
+    std::string copy = plan + "/plan.ini";
+    std::string shared = root + "/shared"; // a folder beside, for links to point into
+};
+
+struct WayCase {
+    const char *name;
+    std::function<void(const CopyWay &)> setUp;
+    bool written;
+    std::string writtenFile = {}; // where the entry lands, relative to the root; the copy when empty
+};
+
+TEST(UserCopyWay, TheWriteGoesOnlyWhereNoOtherUserCanLeadIt)
+{
+    const WayCase cases[] = {
+        {"every folder missing", [](const CopyWay &) {}, true},
+        {"folders of the user's own", [](const CopyWay &w) { w.MakeFolders({0755, 0700, 0700, 0700}); }, true},
+        {"a sticky folder on the way, as /tmp is", [](const CopyWay &w) { w.MakeFolders({01777}); }, true},
+        {"a folder on the way that its group may write", [](const CopyWay &w) { w.MakeFolders({0775}); }, false},
+        {"a folder on the way that everyone may write", [](const CopyWay &w) { w.MakeFolders({0757}); },
+         false},
+        {"the copy's folder writable by its group",
+         [](const CopyWay &w) { w.MakeFolders({0755, 0700, 0700, 0770}); }, false},
+        {"the copy's folder sticky and writable by everyone",
+         [](const CopyWay &w) { w.MakeFolders({0755, 0700, 0700, 01777}); }, false},
+        {"the state home a link to a folder of the user's own",
+         [](const CopyWay &w) {
+             w.MakeFolders({0755, 0700});
+             MakeFolder(w.shared, 0700);
+             MakeLink(w.shared, w.state);
+         },
+         true, "shared/plan/plan.ini"},
+        {"the state home a link to a folder that everyone may write",
+         [](const CopyWay &w) {
+             w.MakeFolders({0755, 0700});
+             MakeFolder(w.shared, 0777);
+             MakeLink(w.shared, w.state);
+         },
+         false},
+        {"the copy a link to a file in a folder that everyone may write",
+         [](const CopyWay &w) {
+             w.MakeFolders({0755, 0700, 0700, 0700});
+             MakeFolder(w.shared, 0777);
+             WriteBytes(w.shared + "/plan.ini", "[PC]\r\nLeft=2\r\n");
+             MakeLink(w.shared + "/plan.ini", w.copy);
+         },
+         false},
+        {"the copy a link to a file of the user's own",
+         [](const CopyWay &w) {
+             w.MakeFolders({0755, 0700, 0700, 0700});
+             MakeFolder(w.shared, 0700);
+             WriteBytes(w.shared + "/plan.ini", "");
+             MakeLink("../../../../shared/plan.ini", w.copy);
+         },
+         true, "shared/plan.ini"},
+        {"the copy a link to a missing file in a folder of the user's own",
+         [](const CopyWay &w) {
+             w.MakeFolders({0755, 0700, 0700, 0700});
+             MakeLink("kept.ini", w.copy);
+         },
+         true, "home/.local/state/plan/kept.ini"},
+        {"the copy a link into a folder that does not exist",
+         [](const CopyWay &w) {
+             w.MakeFolders({0755, 0700, 0700, 0700});
+             MakeLink("sub/kept.ini", w.copy);
+         },
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder root;
+        const CopyWay way(root);
+        MakeFolder(way.program, 0755);
+        c.setUp(way);
+        const auto before = Tree(root.Path());
+
+        IniFile file(way.file, way.copy);
+        EXPECT_EQ(file.WriteInteger("PC", "Left", 1), c.written);
+        if (c.written) {
+            const std::string written = c.writtenFile.empty() ? way.copy : root / c.writtenFile;
+            EXPECT_EQ(ReadBytes(written), "[PC]\r\nLeft=1\r\n");
+            EXPECT_EQ(file.ReadInteger("PC", "Left", -1), 1) << "reads go the same way";
+        } else {
+            EXPECT_EQ(Tree(root.Path()), before) << "a refused write makes and changes nothing";
+        }
+    }
+}
+
+// The two users are root and "nobody": only root can give a folder to
+// another user.
+class TwoUsers : public UserCopyFile {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "giving a folder to another user takes root";
+        UserCopyFile::SetUp();
+        WriteBytes(default_, kDefault);
+    }
+
+    static uid_t OwnerOf(const std::string &path)
+    {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return info.st_uid;
+    }
+};
+
+TEST_F(TwoUsers, RootWithAnotherUsersHomeMakesNothingThere)
+{
+    // As `sudo -E` leaves HOME: root's write would make root's folders in
+    // the user's home, which the user could then neither change nor remove.
+    MakeFolder(root_ / "home", 0755);
+    GiveToTheUnprivilegedUser(root_ / "home");
+    EXPECT_FALSE(File().WriteInteger("PC", "Left", 1));
+    EXPECT_EQ(NamesIn(root_ / "home"), Names{});
+
+    // The home's owner writes there as before.
+    EXPECT_EQ(RunUnprivileged([&] { return File().WriteInteger("PC", "Left", 2) ? "written" : "failed"; }),
+              "written");
+    for (const std::string &made : {root_ / "home/.local", stateHome_, stateHome_ + "/plan", copy_}) {
+        SCOPED_TRACE(made);
+        EXPECT_EQ(OwnerOf(made), kNobody);
+    }
+    EXPECT_FALSE(File().WriteInteger("PC", "Left", 3)) << "nor does root write the user's copy";
+    EXPECT_EQ(File().ReadInteger("PC", "Left", -1), 2);
+}
+
+TEST_F(TwoUsers, AnotherUsersFolderInASharedStateHomeIsRefused)
+{
+    // A state home that everyone may write (sticky, as /tmp): another user
+    // made the program's folder first and put a link in the copy's place,
+    // to a file of the victim's.
+    const std::string victims = root_ / "victims.txt";
+    WriteBytes(victims, "mine\n");
+    MakeFolder(root_ / "home", 0755);
+    MakeFolder(root_ / "home/.local", 0755);
+    MakeFolder(stateHome_, 01777);
+    EXPECT_EQ(RunUnprivileged([&] {
+                  const bool made = ::mkdir((stateHome_ + "/plan").c_str(), 0755) == 0
+                      && ::symlink(victims.c_str(), copy_.c_str()) == 0;
+                  return made ? "made" : "failed";
+              }),
+              "made");
+    const auto before = Tree(root_.Path());
+    EXPECT_FALSE(File().WriteInteger("PC", "Left", 1));
+    EXPECT_EQ(Tree(root_.Path()), before);
+    EXPECT_EQ(ReadBytes(victims), "mine\n");
 }
 
 } // namespace
