@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
 constexpr std::size_t kMinReadSize = 64 * 1024;
+// Linux gives up a lookup after as many links.
+constexpr int kMaxLinks = 40;
 
 internal::BeforeRenameHook beforeRenameHook = nullptr;
 
@@ -106,6 +108,28 @@ void SyncFolderOf(const std::string &path) noexcept
     }
 }
 
+// The file that a write to `path` replaces so that a link stays a link:
+// `path` itself, or where its chain of symbolic links ends, which need not
+// exist yet. Empty when a link cannot be read or the chain does not end.
+std::string EndOfLinks(const std::string &path)
+{
+    std::string end = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(end.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return end;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(end.c_str(), target.data(), target.size());
+        if (size <= 0 || static_cast<std::size_t>(size) >= target.size())
+            return {};
+        target.resize(static_cast<std::size_t>(size));
+        // A relative target is taken from the link's own folder.
+        const auto slash = end.rfind('/');
+        end = target.front() == '/' || slash == std::string::npos ? target : end.substr(0, slash + 1) + target;
+    }
+    return {};
+}
+
 } // namespace
 
 void internal::SetBeforeRenameHook(BeforeRenameHook hook) noexcept
@@ -117,16 +141,9 @@ FileRewrite::FileRewrite(const std::string &path, const std::string &startFrom)
 {
     if (path.empty())
         return;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char *target = ::realpath(path.c_str(), nullptr);
-        if (target == nullptr)
-            return;
-        path_ = target;
-        std::free(target);
-    } else {
-        path_ = path;
-    }
+    path_ = EndOfLinks(path);
+    if (path_.empty())
+        return;
 
     // O_NONBLOCK: opening a pipe must not wait; it is refused below anyway.
     fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);

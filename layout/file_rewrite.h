@@ -10,6 +10,9 @@
 // rewrite is not atomic; it writes only from the first changed byte on, and
 // when it fails it puts the old bytes back as far as it can.
 //
+// A symbolic link is written through and stays a link: the file at the end
+// of its chain is replaced, or created when it is missing, the same way.
+//
 // A write that fails leaves the old file untouched and leaves no file behind.
 // A folder that does not exist is a failure.
 
@@ -49,7 +52,7 @@ private:
     Outcome ReplaceAtomically(std::size_t offset, std::size_t length, std::string_view replacement);
     bool RewriteInPlace(std::size_t offset, std::size_t length, std::string_view replacement);
 
-    std::string path_; // symbolic links resolved, so that a link stays a link
+    std::string path_; // where the chain of links ends, so that a link stays a link
     std::string content_;
     int fd_ = -1;      // the existing file, open for reading and writing
     struct stat info_ {};

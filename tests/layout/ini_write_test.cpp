@@ -235,6 +235,31 @@ TEST_F(IniWrite, WritesThroughASymbolicLink)
     EXPECT_EQ(NamesIn(folder_.Path()), (Names{"plan.ini", "real.ini"}));
 }
 
+TEST_F(IniWrite, CreatesTheMissingTargetOfALinkThroughIt)
+{
+    // Directly, and through a second link whose target is a relative path
+    // of the first's folder.
+    const std::string folder = folder_ / "sub";
+    layout_test::MakeFolder(folder, 0755);
+    ASSERT_EQ(::symlink("sub/target.ini", path_.c_str()), 0);
+    ASSERT_EQ(::symlink("sub/next.ini", (folder_ / "chain.ini").c_str()), 0);
+    ASSERT_EQ(::symlink("last.ini", (folder + "/next.ini").c_str()), 0);
+    for (const auto &[link, target] : {std::pair(path_, folder + "/target.ini"),
+                                       std::pair(folder_ / "chain.ini", folder + "/last.ini")}) {
+        SCOPED_TRACE(link);
+        IniFile file(link);
+        EXPECT_TRUE(file.WriteInteger("PC", "Left", 1));
+        EXPECT_TRUE(file.WriteInteger("PC", "Top", 2)) << "and then through the link as it stands";
+        struct stat info {};
+        ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+        EXPECT_EQ(ReadBytes(target), "[PC]\r\nLeft=1\r\nTop=2\r\n");
+        EXPECT_EQ(file.ReadInteger("PC", "Top", -1), 2);
+    }
+    EXPECT_EQ(NamesIn(folder_.Path()), (Names{"chain.ini", "plan.ini", "sub"}));
+    EXPECT_EQ(NamesIn(folder), (Names{"last.ini", "next.ini", "target.ini"})) << "no temporary file stays behind";
+}
+
 TEST_F(IniWrite, FailsWhereNoFileCanBe)
 {
     IniFile missingFolder(folder_ / "missing/plan.ini");
