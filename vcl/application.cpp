@@ -25,7 +25,10 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <link.h>
 #include <utility>
 #include <unistd.h>
 
@@ -48,6 +51,31 @@ struct TApplication::Native {
 ApplicationContext *CurrentApplicationContext() noexcept
 {
     return Application && Application->native_ ? Application->native_->context.get() : nullptr;
+}
+
+bool form_storage::IsStaticVariable(const void *address) noexcept
+{
+    // The writable segments that the loader mapped for each object hold its
+    // data and bss, and nothing else; stacks and the heap lie outside them.
+    struct Search {
+        std::uintptr_t address;
+        bool found = false;
+    } search{reinterpret_cast<std::uintptr_t>(address)};
+    ::dl_iterate_phdr(
+        [](dl_phdr_info *info, std::size_t, void *data) {
+            auto &search = *static_cast<Search *>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+                if (segment.p_type != PT_LOAD || (segment.p_flags & PF_W) == 0)
+                    continue;
+                const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+                if (search.address >= start && search.address - start < segment.p_memsz)
+                    search.found = true;
+            }
+            return search.found ? 1 : 0;
+        },
+        &search);
+    return search.found;
 }
 
 namespace {
@@ -137,11 +165,24 @@ void TApplication::SetIcon(const String &ResourceName)
 // ---------------------------------------------------------------------------
 // The main form
 
-void TApplication::AdoptMainForm(TForm *form, std::function<void()> forget)
+void TApplication::AdoptForm(TForm *form, std::function<void()> forget)
 {
-    if (!mainForm_) {
+    if (forget)
+        formReferences_.push_back({form, std::move(forget)});
+    if (!mainForm_)
         mainForm_ = form;
-        forgetMainForm_ = std::move(forget);
+}
+
+void TApplication::FormGone(TForm *form) noexcept
+{
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+    const auto gone = std::find_if(formReferences_.begin(), formReferences_.end(),
+                                   [form](const FormReference &entry) { return entry.form == form; });
+    if (gone != formReferences_.end()) {
+        const std::function<void()> forget = std::move(gone->forget);
+        formReferences_.erase(gone);
+        forget();
     }
 }
 
@@ -176,10 +217,8 @@ void TApplication::DestroyMainForm()
 {
     TForm *form = mainForm_;
     GuardEvent([&] { form->DoDestroy(); });
-    mainForm_ = nullptr;
+    // The form takes itself out of the application as it goes: FormGone.
     delete form;
-    if (const auto forget = std::exchange(forgetMainForm_, nullptr))
-        forget();
 }
 
 void TApplication::Terminate()

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <vector>
 
 class ApplicationContext;
 class TForm;
@@ -37,8 +38,15 @@ public:
     // storage is allocated as `new T` would allocate it (so `delete` frees
     // it), and is not cleared first: members start as their own initialisers
     // say. If the constructor fails, `Reference` is null again and the error
-    // passes on. The first form made becomes the main form, and `Reference`
-    // is null again once the application has destroyed it.
+    // passes on. The first form made becomes the main form. The application
+    // owns the form, but the program may free it earlier; either way the
+    // form takes itself out of the application.
+    //
+    // `Reference` is set to null again when the form is destroyed, by
+    // whoever destroys it, only when it is a variable of static storage
+    // duration (a global, where programs keep their forms), which outlives
+    // every form. Any other variable (a local, a member) is written during
+    // the call alone: the application keeps no address of it.
     template <class T>
     void CreateForm(T *&Reference);
 
@@ -83,13 +91,21 @@ private:
     void ShowMainForm();
     void DestroyMainForm();
 
-    // `forget` clears the main form's reference once the form is gone.
-    void AdoptMainForm(TForm *form, std::function<void()> forget);
+    // `forget`, when set, clears the form's reference once the form is gone.
+    void AdoptForm(TForm *form, std::function<void()> forget);
+    // Called by every form's destructor.
+    void FormGone(TForm *form) noexcept;
+    friend class TForm;
+
+    struct FormReference {
+        TForm *form;
+        std::function<void()> forget;
+    };
 
     String exeName_;
     String title_;
     TForm *mainForm_ = nullptr;
-    std::function<void()> forgetMainForm_;
+    std::vector<FormReference> formReferences_;
     int showCommand_ = SW_SHOWNORMAL;
     bool terminated_ = false;
     MessageBoxPresenter presenter_;
@@ -132,6 +148,11 @@ void Free(void *memory) noexcept
         ::operator delete(memory);
 }
 
+// Whether the variable at `address` has static storage duration: it lies in
+// the data of the program or of a library it loaded, not on a stack or the
+// heap.
+bool IsStaticVariable(const void *address) noexcept;
+
 template <class T>
 concept HasOwnAllocation = requires { T::operator new(sizeof(T)); }
     || requires { T::operator new(sizeof(T), std::align_val_t{alignof(T)}); };
@@ -152,8 +173,12 @@ void TApplication::CreateForm(T *&Reference)
         form_storage::Free<T>(memory);
         throw;
     }
-    AdoptMainForm(Reference, [&Reference, form = Reference] {
-        if (Reference == form)
-            Reference = nullptr;
-    });
+    std::function<void()> forget;
+    if (form_storage::IsStaticVariable(&Reference)) {
+        forget = [&Reference, form = Reference] {
+            if (Reference == form)
+                Reference = nullptr;
+        };
+    }
+    AdoptForm(Reference, std::move(forget));
 }

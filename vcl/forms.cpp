@@ -38,6 +38,8 @@ TForm::TForm(TComponent *AOwner) : TWinControl(AOwner)
 
 TForm::~TForm()
 {
+    if (Application)
+        Application->FormGone(this);
     if (HandleAllocated())
         Window()->Detach();
 }

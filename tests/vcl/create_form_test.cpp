@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -81,6 +86,87 @@ TEST(CreateForm, DestroyedMainFormLeavesNoReferenceToIt)
         ASSERT_NE(StartForm, nullptr);
     }
     EXPECT_EQ(StartForm, nullptr) << "the main form goes with the application";
+}
+
+TStartForm *SecondForm = nullptr;
+
+TEST(CreateForm, FormFreedByTheProgramLeavesTheApplication)
+{
+    TStartForm::failing = false;
+    TApplication app;
+    app.Initialize();
+    app.CreateForm(StartForm);
+    app.CreateForm(SecondForm);
+    ASSERT_EQ(app.MainForm(), StartForm);
+
+    delete SecondForm;
+    EXPECT_EQ(SecondForm, nullptr) << "a second form's reference is cleared too";
+    EXPECT_EQ(app.MainForm(), StartForm);
+    delete StartForm;
+    EXPECT_EQ(StartForm, nullptr);
+    ASSERT_EQ(app.MainForm(), nullptr) << "the application would show a freed form";
+    EXPECT_EQ(app.ComponentCount(), 0);
+    app.Run(); // nothing to show
+}
+
+TEST(CreateForm, SecondFormsReferenceGoesWithTheApplication)
+{
+    TStartForm::failing = false;
+    {
+        TApplication app;
+        app.Initialize();
+        app.CreateForm(StartForm);
+        app.CreateForm(SecondForm);
+        ASSERT_NE(SecondForm, nullptr);
+        app.Terminate();
+        app.Run();
+        EXPECT_EQ(StartForm, nullptr);
+        EXPECT_NE(SecondForm, nullptr) << "only the main form goes at the end of Run";
+    }
+    EXPECT_EQ(SecondForm, nullptr);
+}
+
+// A variable that is not the program's global (a local, a member of
+// something on the heap) is the caller's: once CreateForm returns, nothing
+// may write to it, however the form ends. Each case gives the variable's
+// storage back to its owner, who fills it with a pattern of its own.
+TEST(CreateForm, KeepsNoAddressOfAVariableThatMayGoFirst)
+{
+    TStartForm::failing = false;
+    constexpr unsigned char kPattern = 0xA5;
+    struct Ending {
+        const char *name;
+        void (*end)(TApplication &app, TStartForm *form);
+    };
+    const Ending endings[] = {
+        {"the application destroys the main form", [](TApplication &app, TStartForm *) {
+             app.Terminate();
+             app.Run();
+         }},
+        {"the program frees it", [](TApplication &, TStartForm *form) { delete form; }},
+        {"it goes with the application", [](TApplication &, TStartForm *) {}},
+    };
+    for (const auto &ending : endings) {
+        for (const bool onTheHeap : {false, true}) {
+            SCOPED_TRACE(std::string(ending.name) + (onTheHeap ? ", a variable on the heap" : ", a local"));
+            alignas(TStartForm *) unsigned char local[sizeof(TStartForm *)];
+            auto heap = std::make_unique<std::array<unsigned char, sizeof(TStartForm *)>>();
+            unsigned char *storage = onTheHeap ? heap->data() : local;
+            {
+                TApplication app;
+                app.Initialize();
+                auto *variable = ::new (storage) TStartForm *(nullptr);
+                app.CreateForm(*variable);
+                TStartForm *const form = *variable;
+                ASSERT_NE(form, nullptr);
+                EXPECT_EQ(app.MainForm(), form);
+                std::memset(storage, kPattern, sizeof(TStartForm *)); // the variable's end
+                ending.end(app, form);
+            }
+            for (std::size_t i = 0; i < sizeof(TStartForm *); ++i)
+                EXPECT_EQ(storage[i], kPattern) << "byte " << i << " was written after the call";
+        }
+    }
 }
 
 // A form with a member that asks for more alignment than operator new
