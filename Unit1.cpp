@@ -75,13 +75,16 @@ void TForm1::AttachDragHandlers(TControl *Marker)
 }
 
 // Add: asks for a computer's name and position and puts its marker there,
-// with a label under it. A failed Add takes away what it made, so that no
-// half-built control covers the markers beneath it or keeps a name taken.
+// with a label under it. A failed Add takes away what is half-built: a
+// picture control that draws nothing would cover the markers beneath it and
+// keep its name taken, and a label without a name shows nothing. A marker
+// with its picture and handlers is complete, and stays even when its label
+// cannot be named.
 void TForm1::Button1Click(TObject *)
 {
     const String ComputerName = InputBox("新增", "輸入電腦名稱    ", "");
 
-    // Held here until the Add is complete; the window keeps them from then on.
+    // Each is held here until it is complete; the window keeps it from then on.
     std::unique_ptr<TImage> Marker(new TImage(Form1));
     Marker->SetParent(Form1);
     Marker->SetName(ComputerName);
@@ -94,15 +97,14 @@ void TForm1::Button1Click(TObject *)
     Marker->SetHeight(32);
     Marker->SetStretch(true);
     AttachDragHandlers(Marker.get());
+    TImage *const Placed = Marker.release();
 
     std::unique_ptr<TLabel> MarkerLabel(new TLabel(Form1));
     MarkerLabel->SetParent(Form1);
     MarkerLabel->SetName(ComputerName + "Label");
-    MarkerLabel->SetLeft(Marker->Left());
-    MarkerLabel->SetTop(WrapAdd(Marker->Top(), Marker->Height()));
+    MarkerLabel->SetLeft(Placed->Left());
+    MarkerLabel->SetTop(WrapAdd(Placed->Top(), Placed->Height()));
     MarkerLabel->SetCaption(ComputerName);
-
-    Marker.release();
     MarkerLabel.release();
 }
 

@@ -1,5 +1,6 @@
 // Add: the three prompts, names, positions, the marker bitmap, and what a
-// failed Add leaves behind (nothing).
+// failed Add leaves behind: nothing half-built, and a complete marker whose
+// label cannot be named.
 
 #include "main_window_fixture.h"
 
@@ -17,6 +18,25 @@ namespace {
 const std::string kNamePrompt = "輸入電腦名稱    ";
 const std::string kXPrompt = "輸入電腦image X座標    ";
 const std::string kYPrompt = "輸入電腦image Y座標    ";
+
+} // namespace
+
+namespace {
+
+// A marker that Add finished: on the window at its place, 32 x 32, with the
+// bitmap and the three drag handlers.
+void ExpectCompleteMarker(TImage *marker, const std::string &name, int x, int y)
+{
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->Name(), name);
+    EXPECT_EQ(marker->Parent(), marker->Owner());
+    EXPECT_TRUE(marker->Visible());
+    EXPECT_EQ((std::array{marker->Left(), marker->Top(), marker->Width(), marker->Height()}),
+              (std::array{x, y, 32, 32}));
+    EXPECT_TRUE(marker->Stretch());
+    EXPECT_FALSE(marker->Picture().Empty());
+    EXPECT_TRUE(marker->OnMouseDown && marker->OnMouseMove && marker->OnMouseUp);
+}
 
 } // namespace
 
@@ -79,15 +99,17 @@ TEST_F(MainWindowTest, CancelAtEveryPromptAddsAnUnnamedMarkerAtOneOne)
     EXPECT_EQ(label->Top(), 33);
     EXPECT_TRUE(boxes_.empty());
 
-    // A second Add of the kind clashes on the label's name and takes away
-    // everything it made.
+    // A second Add of the kind clashes on the label's name: its marker is
+    // complete and stays, its nameless label goes.
     const int components = Form().ComponentCount();
     Add({std::nullopt, std::nullopt, std::nullopt});
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "A component named Label already exists.");
     EXPECT_EQ(boxes_[0].title, "roomplan");
-    EXPECT_EQ(Form().ComponentCount(), components);
-    EXPECT_EQ(Markers().size(), 1u);
+    ASSERT_EQ(Markers().size(), 2u);
+    ExpectCompleteMarker(Markers()[1], "", 1, 1);
+    EXPECT_EQ(Labels().size(), 1u);
+    EXPECT_EQ(Form().ComponentCount(), components + 1);
 }
 
 struct NameCase {
@@ -145,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         return info.param.earlier ? CaseName(info.param.earlier) + "_then_" + name : name;
     });
 
-TEST_F(MainWindowTest, LabelNameClashLeavesNothingOfTheSecondAdd)
+TEST_F(MainWindowTest, LabelNameClashKeepsTheCompleteMarker)
 {
     StartMainWindow();
     AddAt("ALabel", 5, 5);
@@ -153,13 +175,18 @@ TEST_F(MainWindowTest, LabelNameClashLeavesNothingOfTheSecondAdd)
     AddAt("A", 50, 50);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, "A component named ALabel already exists.");
-    EXPECT_EQ(Marker("A"), nullptr) << "the complete marker goes too";
-    EXPECT_EQ(Form().ComponentCount(), components);
+    ExpectCompleteMarker(Marker("A"), "A", 50, 50);
+    EXPECT_EQ(Labels().size(), 1u) << "the label without a name goes";
+    EXPECT_EQ(Form().ComponentCount(), components + 1);
+    EXPECT_EQ(Form().Controls(Form().ControlCount() - 1), Marker("A")) << "the marker lies on top";
 
-    // The name is free again.
+    // It can be dragged, and its name stays taken.
+    Drag({60, 60}, {90, 70});
+    EXPECT_EQ((std::array{Marker("A")->Left(), Marker("A")->Top()}), (std::array{78, 58}));
     boxes_.clear();
-    AddAt("B", 1, 1);
-    EXPECT_TRUE(boxes_.empty());
+    Add({"a"});
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "A component named a already exists.");
 }
 
 void PrintTo(const IntegerText &c, std::ostream *out)
