@@ -3,12 +3,9 @@
 // decoding of every variant. Besides what any load must give
 // (bitmap_check.h), a load succeeds only where the headers on their own pass
 // the checks, and its picture has the size they give and the image format
-// their bit count and masks call for.
-//
-// Pictures of more than kLargestDecoded pixels only go through the header
-// checks here: a few bytes of run-length data can claim 4096 x 4096 pixels,
-// and clearing and reading such a picture would take most of the time.
-// fuzz_bitmap decodes them. Needs no QGuiApplication.
+// their bit count and masks call for. Every picture is decoded, the largest
+// too: what a few bytes of run-length data cost is bounded by the reader
+// (kMaxRunLengthSlackBytes). Needs no QGuiApplication.
 
 #include "fuzz/bitmap_check.h"
 #include "fuzz/fuzz_check.h"
@@ -25,8 +22,6 @@
 namespace {
 
 using fuzz::Fail;
-
-constexpr std::int64_t kLargestDecoded = 256 * 256;
 
 QImage::Format FormatFor(const BitmapLayout &layout)
 {
@@ -71,8 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             layout = ParseBitmapHeaders(bytes.left(kBitmapHeadBytes));
         } catch (const Exception &) {
         }
-        if (layout && std::int64_t{layout->width} * layout->rows > kLargestDecoded)
-            return 0;
     }
 
     QBuffer buffer;

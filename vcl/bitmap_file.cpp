@@ -10,10 +10,12 @@
 
 namespace {
 
-// `count` bytes from `offset` of the device, or fewer where it ends.
+// `count` bytes from `offset` of the device, or fewer where it ends. An
+// offset past the end reads nothing, without asking the device to seek there
+// (a QBuffer warns of it).
 QByteArray ReadAt(QIODevice &device, qint64 offset, qint64 count)
 {
-    if (count <= 0 || !device.seek(offset))
+    if (count <= 0 || offset >= device.size() || !device.seek(offset))
         return {};
     return device.read(count);
 }
@@ -36,8 +38,8 @@ QImage ReadBitmap(QIODevice &device)
         ThrowBitmapTruncated();
 
     // Uncompressed rows must all be there. A run-length stream is taken as far
-    // as the file goes (so a short file claiming a large picture reads no more
-    // than it has); what it leaves out stays blank.
+    // as the file goes, within its bound (so a short file claiming a large
+    // picture reads no more than it has); what it leaves out stays blank.
     const qint64 available = std::max<qint64>(device.size() - layout.pixelOffset, 0);
     if (!layout.RunLength() && available < layout.pixelBytes)
         ThrowBitmapTruncated();

@@ -17,7 +17,10 @@ class QIODevice;
 //   of uncompressed pixel data): EReadError "Stream read error"
 // - not "BM", a plane count other than 1, an info header size other than 12
 //   or at least 40, a bit count or compression the reader does not take, a
-//   size of more than 4096 x 4096 pixels (kMaxBitmapPixels), bit-field masks
+//   size of more than 4096 x 4096 pixels (kMaxBitmapPixels), a run-length
+//   picture whose decoded rows would be padded by more than
+//   kMaxRunLengthSlackBytes (one pixel wide and a million rows tall),
+//   bit-field masks
 //   that are not each one run of bits inside the pixel, apart from the
 //   others, or any other inconsistent header: EInvalidGraphic
 //   "Bitmap image is not valid"

@@ -76,14 +76,23 @@ bool CompressionFits(std::uint32_t compression, int bitCount)
     return false;
 }
 
+// What the rows of a run-length picture, decoded at one byte a pixel and
+// padded to four bytes each, take beyond its pixels.
+std::int64_t DecodedRowPadding(const BitmapLayout &layout)
+{
+    const std::int64_t width = layout.width;
+    return ((width + 3) / 4 * 4 - width) * layout.rows;
+}
+
 std::int64_t PixelBytes(const BitmapLayout &layout)
 {
     const std::int64_t width = layout.width;
     const std::int64_t rows = layout.rows;
     if (layout.RunLength()) {
-        // No code without filler takes more than four bytes per pixel (a
-        // one-pixel delta), plus an end of line per row and the end marker.
-        return 4 * width * rows + 2 * rows + 2;
+        // No code that sets or skips a pixel takes more than four bytes per
+        // pixel (a one-pixel delta), plus an end of line per row and the end
+        // marker; on top of that, room for codes that do neither.
+        return 4 * width * rows + 2 * rows + 2 + kMaxRunLengthSlackBytes;
     }
     const std::int64_t stride = (width * layout.bitCount + 31) / 32 * 4;
     return stride * rows;
@@ -179,6 +188,8 @@ BitmapLayout ParseBitmapHeaders(QByteArrayView head)
         ThrowBitmapInvalid();
     layout.width = static_cast<std::int32_t>(width);
     layout.rows = static_cast<std::int32_t>(height);
+    if (layout.RunLength() && DecodedRowPadding(layout) > kMaxRunLengthSlackBytes)
+        ThrowBitmapInvalid();
 
     std::int64_t tablesEnd = kFileHeaderSize + headerSize;
     if (layout.compression == BitmapCompression::BitFields) {

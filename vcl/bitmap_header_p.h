@@ -17,10 +17,18 @@ inline constexpr char kInvalidBitmap[] = "Bitmap image is not valid";
 [[noreturn]] void ThrowBitmapInvalid();
 
 // The largest picture the reader takes, in pixels (4096 x 4096, or any other
-// shape of that area). It bounds both what is read from the file and the
-// decoded image (at most 64 MiB), so a header claiming a huge size is refused
-// before anything is allocated.
+// shape of that area), so a header claiming a huge size is refused before
+// anything is allocated. The decoded image takes at most 64 MiB.
 inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 24;
+
+// A run-length stream of a few bytes can claim the largest picture, so its
+// cost is bounded by the bytes that its decoded rows take (one byte a pixel,
+// each row padded to four bytes), not by its pixels alone: the padding of a
+// narrow, tall picture may add at most this much to what a square picture of
+// as many pixels takes. The stream itself is read as far as the file goes,
+// but no further than the most that codes for each pixel can take plus this
+// much of codes that set no pixel (zero-length deltas and the like).
+inline constexpr std::int64_t kMaxRunLengthSlackBytes = std::int64_t{4} << 20;
 
 // The checks need at most this many bytes from the start of the file: the
 // file header, the fixed info header fields and the colour masks.
@@ -46,7 +54,8 @@ struct BitmapLayout {
     int paletteEntrySize = 4; // 3 after the 12-byte OS/2 header
     std::int64_t pixelOffset = 0;
     // Uncompressed: exactly the bytes the rows take. Run-length encoded: the
-    // most a stream for this size can use without filler; the rest is ignored.
+    // most of the stream that is read (kMaxRunLengthSlackBytes); the rest of
+    // the file is ignored.
     std::int64_t pixelBytes = 0;
 
     bool RunLength() const

@@ -3,6 +3,7 @@
 // suite is in bitmap_suite_test.cpp).
 #include "vcl/bitmap_file_p.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -344,6 +346,14 @@ std::vector<Defect> Defects()
         {"header size past the pixel offset", Patched(good, 14, 1000), Outcome::NotValid},
         {"file cut inside a long header",
          With([](Picture &p) { p.headerSize = 124; }).Encode().left(100), Outcome::StreamReadError},
+        {"colour table past the end",
+         With([](Picture &p) {
+             p.headerSize = 124;
+             p.bitCount = 8;
+             p.palette = {kRed};
+             p.colorsUsed = 1;
+         }).Encode().left(100),
+         Outcome::StreamReadError},
         {"pixel offset inside the headers", Patched(good, 10, 20), Outcome::NotValid},
         {"pixel offset past the end", Patched(good, 10, 5000), Outcome::StreamReadError},
         {"pixel data one byte short", good.chopped(1), Outcome::StreamReadError},
@@ -397,6 +407,117 @@ TEST_F(BitmapFileTest, DefectsAreRefusedWithTheirMessage)
 {
     for (const Defect &defect : Defects())
         EXPECT_EQ(Load(Write("defect.bmp", defect.bytes)), defect.outcome) << defect.name;
+}
+
+// What Qt says while a test runs, to be looked at afterwards.
+class QtMessages {
+public:
+    QtMessages() { previous_ = qInstallMessageHandler(&QtMessages::Record); }
+    ~QtMessages()
+    {
+        qInstallMessageHandler(previous_);
+        Recorded().clear();
+    }
+    QtMessages(const QtMessages &) = delete;
+    QtMessages &operator=(const QtMessages &) = delete;
+
+    static std::vector<std::string> &Recorded()
+    {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+
+private:
+    static void Record(QtMsgType, const QMessageLogContext &, const QString &message)
+    {
+        Recorded().push_back(message.toStdString());
+    }
+
+    QtMessageHandler previous_;
+};
+
+TEST_F(BitmapFileTest, BytesInMemoryAreRefusedAlikeAndSilently)
+{
+    // A buffer warns of a seek past its end, which a file cut short asks for.
+    const QtMessages messages;
+    for (const Defect &defect : Defects()) {
+        SCOPED_TRACE(defect.name);
+        QBuffer buffer;
+        buffer.setData(defect.bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        Outcome outcome = Outcome::Loads;
+        try {
+            ReadBitmap(buffer);
+        } catch (const EReadError &) {
+            outcome = Outcome::StreamReadError;
+        } catch (const EInvalidGraphic &) {
+            outcome = Outcome::NotValid;
+        }
+        EXPECT_EQ(outcome, defect.outcome);
+        EXPECT_EQ(QtMessages::Recorded(), std::vector<std::string>{});
+        QtMessages::Recorded().clear();
+    }
+}
+
+TEST_F(BitmapFileTest, RunLengthPicturesAreBoundByTheBytesOfTheirRows)
+{
+    // Decoded rows take one byte a pixel, padded to four bytes each: a
+    // narrow picture pads every row, up to 4 MiB in all.
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {4096, 4096, Outcome::Loads},
+        {4, 4096 * 1024, Outcome::Loads},      // no padding, 2^24 pixels
+        {1, 1398101, Outcome::Loads},          // three bytes a row, just under 4 MiB
+        {1, 1398102, Outcome::NotValid},
+        {2, 2097152, Outcome::Loads},          // two bytes a row, 4 MiB
+        {2, 2097153, Outcome::NotValid},
+        {1, 4096 * 4096, Outcome::NotValid},   // 64 MiB for 16 MiB of pixels
+        {5, 4096 * 4096 / 5, Outcome::NotValid},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        // One pixel of colour 1 at the bottom left, then the end of picture.
+        Picture picture = EightBit(QByteArray::fromHex("0101" "0001"));
+        picture.compression = 1;
+        picture.width = c.width;
+        picture.height = c.height;
+        QImage image;
+        EXPECT_EQ(Load(Write("tall.bmp", picture.Encode()), &image), c.outcome);
+        if (c.outcome == Outcome::Loads) {
+            ASSERT_EQ(image.size(), QSize(c.width, c.height));
+            EXPECT_EQ(image.pixel(0, c.height - 1), kRed);
+        }
+    }
+}
+
+TEST_F(BitmapFileTest, RunLengthStreamIsReadToItsEndPastCodesThatSetNoPixel)
+{
+    // 4 x 2: more zero-length deltas than the stream of so small a picture
+    // could need for its pixels, then two of colour 1 at the bottom, two of
+    // colour 2 above them.
+    QByteArray stream;
+    for (int i = 0; i < 64; ++i)
+        stream += QByteArray::fromHex("00020000");
+    Picture rle8 = EightBit(stream + QByteArray::fromHex("0201" "0000" "0202" "0001"));
+    rle8.width = 4;
+    rle8.compression = 1;
+    Picture rle4 = rle8;
+    rle4.bitCount = 4;
+    rle4.compression = 2;
+    rle4.pixels = stream + QByteArray::fromHex("0211" "0000" "0222" "0001");
+    for (const Picture &picture : {rle8, rle4}) {
+        SCOPED_TRACE(picture.bitCount);
+        const QImage image = LoadBytes(picture.Encode());
+        ASSERT_EQ(image.size(), QSize(4, 2));
+        const QRgb expected[2][4] = {{kGreen, kGreen, kSlate, kSlate}, {kRed, kRed, kSlate, kSlate}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(image.pixel(x, y), expected[y][x]) << x << "," << y;
+    }
 }
 
 TEST_F(BitmapFileTest, LargestPictureLoads)
