@@ -96,10 +96,11 @@ def map_keys_for(text):
     the free keycodes.
 
     Every change of the map makes the window manager let go of all its key
-    bindings and take them anew, one after another; a key pressed meanwhile
-    (Alt+F4) reaches the program instead. That is why the map is changed
-    only on the display of the test that types, never on one that another
-    test uses, and before the keys are pressed."""
+    bindings and take them anew, one after another, and every program on
+    the display reload its key map; a key pressed meanwhile (Alt+F4) may
+    miss its binding, or be handled seconds late. That is why the map is
+    changed only on the display of the test that types, which no other test
+    uses, and before the keys are pressed."""
     wanted = {f"U{ord(c):04X}" for c in text if not 0x20 <= ord(c) < 0x7F}
     if not wanted:
         return
