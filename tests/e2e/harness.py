@@ -1,12 +1,14 @@
 """Runs the real roomplan program on an X display and drives it the way a
-person would (see x11.py for the display side).
+person would (see x11.py for the display side). Each test gets an X server
+and a window manager of its own (x11_session.py), so that tests run side by
+side and nothing one of them does to its display reaches another.
 
 Each program run gets a fresh folder holding a link to the binary and the
 marker bitmap, so the layout file it reads and writes (roomplan.ini beside
 the binary) belongs to that run alone.
 
-A missing display, window manager or tool is an error, never a skip: the
-test runner always provides them.
+A missing X server, window manager or tool is an error, never a skip:
+scripts/install-deps --test installs them.
 """
 
 import ctypes
@@ -20,8 +22,9 @@ import tempfile
 import unittest
 
 from accessibility import AccessibilityBus, missing_requirements
+import x11_session
 from x11 import (START_TIMEOUT, WINDOW_TIMEOUT, Extents, Rect, Window, background_colour,
-                 click_screen, grab_screen, map_keys_for, park_pointer, poll, require_display,
+                 click_screen, grab_screen, map_keys_for, park_pointer, poll, require_tools,
                  run_tool, xdotool)
 
 # Tests import only this module; these come from x11 for them.
@@ -59,8 +62,9 @@ _environment_checked = False
 
 
 def require_environment(accessibility_bus=False):
-    """Fails loudly unless the display and the program under test are there,
-    and with `accessibility_bus`, what a run with a screen reader's view needs."""
+    """Fails loudly unless the program under test and the tools that drive it
+    are there, and with `accessibility_bus`, what a run with a screen
+    reader's view needs."""
     global _environment_checked
     if accessibility_bus:
         missing = missing_requirements()
@@ -70,7 +74,7 @@ def require_environment(accessibility_bus=False):
     if _environment_checked:
         return
     require_program_files()
-    require_display()
+    require_tools(x11_session.TOOLS)
     _environment_checked = True
 
 
@@ -343,10 +347,17 @@ class Program:
 
 def die_with_parent():
     """Runs in the child before exec: if the test is killed (ctest's timeout),
-    the process goes too instead of staying on the shared display."""
+    the process goes too instead of staying on its display."""
     libc = ctypes.CDLL(None, use_errno=True)
     pr_set_pdeathsig = 1
     libc.prctl(pr_set_pdeathsig, signal.SIGKILL)
+
+
+def _restore_variable(name, value):
+    if value is None:
+        os.environ.pop(name, None)
+    else:
+        os.environ[name] = value
 
 
 def _link_or_copy(source, target):
@@ -361,9 +372,14 @@ def _link_or_copy(source, target):
 class ProgramTestCase(unittest.TestCase):
     """A test case that starts programs in fresh folders and cleans up after them.
 
-    At the end of each test a screenshot of the screen is saved into the test's
-    folder; the folder is removed when the test passes and kept, with its path
-    printed, when it fails."""
+    Each test runs on an X display of its own with `window_manager` on it
+    (x11_session.XSession), started before the test and ended after it;
+    DISPLAY names it while the test runs. At the end of each test a
+    screenshot of the screen is saved into the test's folder; the folder is
+    removed when the test passes and kept, with its path printed, when it
+    fails, with the X server's and window manager's logs."""
+
+    window_manager = x11_session.OPENBOX
 
     @classmethod
     def setUpClass(cls):
@@ -378,10 +394,28 @@ class ProgramTestCase(unittest.TestCase):
         """The run of the program that start_program starts; Program's options."""
         return Program(folder, **options)
 
+    def start_display(self):
+        """Starts the display this test's programs show on and returns it
+        (an object with environment() and stop()), or None for a test case
+        that brings a session of another kind itself."""
+        return x11_session.XSession(self.workdir, self.window_manager).start()
+
     def setUp(self):
         name = self.id().rsplit(".", 2)[-2:]
         self.workdir = tempfile.mkdtemp(prefix=f"roomplan-e2e-{'.'.join(name)}-")
         self.programs = []
+        display = self.start_display()
+        if display is not None:
+            # Cleanups run after tearDown, which still takes a screenshot.
+            self.addCleanup(display.stop)
+            self._use_environment(display.environment())
+
+    def _use_environment(self, variables):
+        """Sets these variables for the rest of the test; the tools the test
+        runs, and the programs it starts, inherit them."""
+        for name, value in variables.items():
+            self.addCleanup(_restore_variable, name, os.environ.get(name))
+            os.environ[name] = value
 
     def start_program(self, with_bitmap=True, layout=None, folder_of=None, accessibility=False,
                       arguments=(), extra_env=None):

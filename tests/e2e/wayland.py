@@ -418,6 +418,9 @@ class WaylandTestCase(harness.ProgramTestCase):
 
     floating = True
 
+    def start_display(self):
+        return None  # the session is sway's, started in setUp
+
     @classmethod
     def check_environment(cls, accessibility_bus=False):
         if accessibility_bus:

@@ -6,12 +6,10 @@ Every wait polls with a deadline; nothing sleeps longer than a moment, so
 callers stay correct on a slow, loaded machine and only as slow as it is.
 """
 
-import fcntl
 import os
 import re
 import shutil
 import subprocess
-import tempfile
 import time
 from collections import Counter
 from io import BytesIO
@@ -20,8 +18,8 @@ from typing import NamedTuple
 from PIL import Image, ImageGrab
 
 WINDOW_TIMEOUT = 30.0
-# Generous, because a window manager started just before the tests, or a
-# sanitizer build, comes up slowly on two busy cores.
+# Generous, because an X server and a window manager started just before the
+# program, or a sanitizer build, come up slowly on two busy cores.
 START_TIMEOUT = 60.0
 
 TOOLS = ("xdotool", "xwininfo", "xprop", "xmodmap")
@@ -95,49 +93,36 @@ def map_keys_for(text):
     the key up after that, as a busy one does, sees no character. A key that
     stays mapped has no such race: the program learns of the new map from an
     event that reaches it before the key press. The keys come from the top of
-    the free keycodes; tests that run side by side on one display take turns
-    here and reuse each other's keys."""
+    the free keycodes.
+
+    Every change of the map makes the window manager let go of all its key
+    bindings and take them anew, one after another, and every program on
+    the display reload its key map; a key pressed meanwhile (Alt+F4) may
+    miss its binding, or be handled seconds late. That is why the map is
+    changed only on the display of the test that types, which no other test
+    uses, and before the keys are pressed."""
     wanted = {f"U{ord(c):04X}" for c in text if not 0x20 <= ord(c) < 0x7F}
     if not wanted:
         return
-    lock_path = os.path.join(tempfile.gettempdir(), f"roomplan-keymap-{os.environ.get('DISPLAY', '')}.lock")
-    with open(lock_path, "w") as lock:
-        fcntl.flock(lock, fcntl.LOCK_EX)
-        free = []
-        for line in run_tool("xmodmap", "-pke").splitlines():
-            code, _, keysyms = line.partition("=")
-            keysyms = keysyms.split()
-            wanted.difference_update(keysyms)
-            if not keysyms:
-                free.append(int(code.split()[1]))
-        for keysym in sorted(wanted):
-            if not free:
-                raise RuntimeError(f"no free keycode left for {keysym}")
-            run_tool("xmodmap", "-e", f"keycode {free.pop()} = {keysym} {keysym}")
+    free = []
+    for line in run_tool("xmodmap", "-pke").splitlines():
+        code, _, keysyms = line.partition("=")
+        keysyms = keysyms.split()
+        wanted.difference_update(keysyms)
+        if not keysyms:
+            free.append(int(code.split()[1]))
+    for keysym in sorted(wanted):
+        if not free:
+            raise RuntimeError(f"no free keycode left for {keysym}")
+        run_tool("xmodmap", "-e", f"keycode {free.pop()} = {keysym} {keysym}")
 
 
-def require_display():
-    """Fails loudly unless a display with a window manager and every tool are there."""
-    if not os.environ.get("DISPLAY"):
-        raise RuntimeError("DISPLAY is not set: the end-to-end tests need an X display "
-                           "with a window manager (scripts/test starts Xvfb and openbox)")
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+def require_tools(others=()):
+    """Fails loudly unless every tool that drives the display, and the
+    `others`, are on PATH."""
+    missing = [tool for tool in (*TOOLS, *others) if shutil.which(tool) is None]
     if missing:
         raise RuntimeError(f"missing tools: {', '.join(missing)} (scripts/install-deps --test)")
-    probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], capture_output=True, text=True, timeout=20)
-    if probe.returncode != 0:
-        raise RuntimeError(f"cannot open the display {os.environ['DISPLAY']}: {probe.stderr.strip()}")
-    poll(_window_manager_running, START_TIMEOUT, "a window manager on the display")
-
-
-def _window_manager_running():
-    """True once an EWMH window manager (openbox) has announced itself."""
-    out = run_tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
-    match = re.search(r"window id # (0x[0-9a-f]+)", out)
-    if not match:
-        return False
-    child = run_tool("xprop", "-id", match.group(1), "_NET_WM_NAME", check=False)
-    return '"' in child
 
 
 def grab_screen():
