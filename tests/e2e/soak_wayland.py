@@ -85,6 +85,63 @@ def markers_at(index):
     return 40 + 130 * (index % 4), 40 + 90 * (index // 4)
 
 
+class X11Pointer:
+    """The pointer of a program that took the session's X display.
+
+    The compositor's virtual pointer moves X clients' pointer but its button
+    presses do not reach them through sway 1.7's Xwayland (the releases do),
+    so on X the pointer is moved and pressed inside the X server, as
+    xdotool does it; the keys still come from the compositor (wtype)."""
+
+    def __init__(self, program):
+        self.env = {**os.environ, "DISPLAY": program.session.x_display}
+        found = self._xdotool("search", "--pid", program.process.pid, "--name", "^Form1$", check=False).split()
+        if not found:
+            raise AssertionError("no X window titled Form1 of the program")
+        self.window = found[0]
+
+    def click(self, x, y):
+        self._xdotool("mousemove", "--window", self.window, x, y, "sleep", 0.1, "click", 1, "sleep", 0.1)
+
+    def drag(self, start, path, steps=6, pause=0.05):
+        points = [start] + list(path)
+        commands = ["mousemove", "--window", self.window, *start, "sleep", pause * 4, "mousedown", 1,
+                    "sleep", pause * 4]
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            for i in range(1, steps + 1):
+                commands += ["mousemove", "--window", self.window, round(x0 + (x1 - x0) * i / steps),
+                             round(y0 + (y1 - y0) * i / steps), "sleep", pause]
+        commands += ["sleep", pause * 4, "mouseup", 1, "sleep", pause * 4]
+        self._xdotool(*commands)
+
+    def _xdotool(self, *arguments, check=True):
+        result = subprocess.run(["xdotool", *map(str, arguments)], env=self.env, capture_output=True, text=True,
+                                timeout=60)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"xdotool {' '.join(map(str, arguments))} failed: {result.stderr.strip()}")
+        return result.stdout
+
+
+def on_x11(program):
+    return program.main_window.node.get("shell") == "xwayland"
+
+
+def click(program, caption):
+    if on_x11(program):
+        button = BUTTONS[caption]
+        X11Pointer(program).click(button.x + button.width // 2, button.y + button.height // 2)
+    else:
+        click_button(program, caption)
+
+
+def drag(program, grip, path):
+    if on_x11(program):
+        X11Pointer(program).drag(grip, path)
+    else:
+        program.wait_pointer_seen(BUTTONS["Delete"])
+        program.drag_client(grip, path)
+
+
 def user_sitting(program, adds):
     """What one user does: `adds` Adds with the keys, Save and Load with the
     keys, then the first marker dragged with the pointer, Save and Close
@@ -117,17 +174,16 @@ def user_sitting(program, adds):
     grip = (start[0] + markers.SIZE // 2, start[1] + markers.SIZE // 2)
     path = [(grip[0] + 50, grip[1] + 60), (grip[0] + 150, grip[1] + 200)]
     step("the drag")
-    program.wait_pointer_seen(BUTTONS["Delete"])
-    program.drag_client(grip, path)
+    drag(program, grip, path)
     dropped = (start[0] + 150 - DROP_SHIFT, start[1] + 200 - DROP_SHIFT)
     placed[0] = dropped
     markers.wait_for_window(program, placed, allowed=labels)
 
     step("Save with a click")
-    click_button(program, "Save")
+    click(program, "Save")
     layout_file.wait_saved(program, layout_file.saved_text(*dropped))
     step("Close with a click")
-    click_button(program, "Close")
+    click(program, "Close")
     code = program.wait_exit()
     if code != 0:
         raise AssertionError(f"Close ended the program with exit code {code}")
@@ -311,6 +367,8 @@ def main(argv):
     if args.one_session:
         one_session(args.one_session, args.compositor, args.adds, args.xwayland)
         return 0
+    # Ended from outside, the soak still ends the sessions it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     if not args.report_dir:
         args.report_dir = tempfile.mkdtemp(prefix="roomplan-soak-report-")
     os.makedirs(args.report_dir, exist_ok=True)
