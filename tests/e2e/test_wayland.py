@@ -1,7 +1,9 @@
 """The program in a Wayland session with no X server: its window shows
 natively where the compositor puts it, Add, Save, Load and Close work with
 the keys alone, a bad answer shows the error box, and a marker dragged with
-the pointer drops where it does under X and is saved there."""
+the pointer drops where it does under X and is saved there. In a session
+that offers an X display too, the program takes it exactly where its Qt's
+Wayland client is unsafe, unless the user names a platform."""
 
 import os
 import sys
