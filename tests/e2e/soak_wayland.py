@@ -223,6 +223,11 @@ def one_session(folder, compositor, adds, xwayland):
         user_sitting(program, adds)
     except Exception:
         error = traceback.format_exc()
+        try:
+            # What the screen showed when the session went wrong.
+            session.screenshot().save(os.path.join(folder, "screen-at-failure.png"))
+        except Exception:
+            pass
     finally:
         try:
             if program:
