@@ -14,6 +14,7 @@
 #include "vcl/mouse_capture.h"
 #include "vcl/platform_fonts.h"
 #include "vcl/resources_p.h"
+#include "vcl/window_system_p.h"
 
 #include "layout/ascii.h"
 
@@ -131,6 +132,7 @@ void TApplication::Initialize()
     if (!QApplication::instance()) {
         native_->programName = exeName_;
         native_->argv[0] = native_->programName.data();
+        ChooseWindowSystem();
         native_->qtApplication = std::make_unique<QApplication>(native_->argc, native_->argv);
     }
     QApplication::setQuitOnLastWindowClosed(false);

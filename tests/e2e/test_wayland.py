@@ -1,7 +1,9 @@
 """The program in a Wayland session with no X server: its window shows
 natively where the compositor puts it, Add, Save, Load and Close work with
 the keys alone, a bad answer shows the error box, and a marker dragged with
-the pointer drops where it does under X and is saved there."""
+the pointer drops where it does under X and is saved there. In a session
+that offers an X display too, the program takes it exactly where its Qt's
+Wayland client is unsafe, unless the user names a platform."""
 
 import os
 import sys
@@ -126,6 +128,35 @@ class WaylandSessionTest(wayland.WaylandTestCase, WindowLookAssertions, markers.
         layout_file.wait_saved(program, layout_file.saved_text(*dropped))
         click_button(program, "Close")
         self.assertEqual(program.wait_exit(), 0, program.output())
+
+
+def qt_version():
+    """The Qt the program was built with, which Debian's packages run it on."""
+    return tuple(int(part) for part in os.environ["ROOMPLAN_QT_VERSION"].split(".")[:3])
+
+
+class XWaylandSessionTest(wayland.WaylandTestCase):
+    """A session that offers an X display too, as a desktop's does. Up to Qt
+    6.4.2 the program takes it: Qt's Wayland client there can abort when a
+    prompt closes."""
+
+    xwayland = True
+
+    def test_x11_through_xwayland_where_qt_wayland_is_unsafe_and_wayland_otherwise(self):
+        program = self.start_program()
+        shell = "xwayland" if qt_version() < (6, 4, 3) else "xdg_shell"
+        self.assertEqual(program.main_window.node.get("shell"), shell, f"on Qt {qt_version()}")
+        # The prompts come and go on the same platform, keys and all.
+        prompt = add_with_keys(program, "PC01", *map(str, START))
+        self.assertEqual(prompt.node.get("shell"), shell, "the last prompt")
+        program.wait_window_gone(prompt)
+        markers.wait_for_window(program, [START], allowed=[LABEL])
+        press_with_keys(program, "Close")
+        self.assertEqual(program.wait_exit(), 0, program.output())
+
+    def test_the_users_platform_wins(self):
+        program = self.start_program(extra_env={"QT_QPA_PLATFORM": "wayland"})
+        self.assertEqual(program.main_window.node.get("shell"), "xdg_shell")
 
 
 class TiledWindowTest(wayland.WaylandTestCase, WindowLookAssertions):

@@ -6,8 +6,10 @@ compositor's virtual-pointer protocol (wayland_pointer.py).
 The program gets only WAYLAND_DISPLAY and XDG_RUNTIME_DIR to find the
 session, never DISPLAY or QT_QPA_PLATFORM: Qt has to choose its Wayland
 platform by itself. The session has no Xwayland, so nothing could fall back
-to X. sway refuses to run as root; when the tests run as root, sway runs as
-the user nobody and the program as the test's user.
+to X, unless a session asks for one (`xwayland`): then the program gets the
+session's DISPLAY too, as on a desktop. sway refuses to run as root; when
+the tests run as root, sway runs as the user nobody and the program as the
+test's user.
 
 A missing tool is an error, never a skip: the test runner installs them all.
 """
@@ -29,6 +31,8 @@ from harness import Rect, poll
 from wayland_pointer import VirtualPointer
 
 TOOLS = ("sway", "swaymsg", "wtype", "grim")
+# With an X display: Xwayland itself, and xhost to let the test's user in.
+X_TOOLS = ("Xwayland", "xhost")
 OUTPUT_SIZE = (1280, 960)
 # Each wtype call makes a new virtual keyboard, which the program needs a
 # moment to take in before the first key.
@@ -43,7 +47,7 @@ SESSION_VARIABLES = ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET
 
 CONFIG = """\
 # The session of roomplan's end-to-end tests.
-xwayland disable
+{xwayland}
 output * resolution {width}x{height} position 0 0
 # Keys go where the program's windows take them, wherever the pointer is.
 focus_follows_mouse no
@@ -51,10 +55,18 @@ focus_follows_mouse no
 """
 # Without this sway tiles the main window, which then fills the output.
 FLOATING = 'for_window [app_id="^roomplan$"] floating enable'
+FLOATING_X11 = 'for_window [class="^roomplan$"] floating enable'
+# Xwayland from the start, not on the first X client's call: one started on
+# demand ends with its last client, and forgets who may connect. sway has set
+# DISPLAY for what it runs by then; the file tells the test which display.
+XWAYLAND = """\
+xwayland force
+exec printf %s "$DISPLAY" > "$XDG_RUNTIME_DIR/x-display.txt"
+"""
 
 
-def require_tools():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
+def require_tools(xwayland=False):
+    missing = [tool for tool in TOOLS + (X_TOOLS if xwayland else ()) if shutil.which(tool) is None]
     if missing:
         raise RuntimeError(f"missing for the Wayland session: {', '.join(missing)} (scripts/install-deps --test)")
 
@@ -72,11 +84,14 @@ class Sway:
     """A headless sway with one output of a known size.
 
     With `floating`, the program's windows float at the size they ask for;
-    without, the main window is tiled and gets the whole output."""
+    without, the main window is tiled and gets the whole output. With
+    `xwayland`, the session has an X display for X clients too."""
 
-    def __init__(self, log_folder, floating=True, output_size=OUTPUT_SIZE):
+    def __init__(self, log_folder, floating=True, output_size=OUTPUT_SIZE, xwayland=False):
         self.log_path = os.path.join(log_folder, "sway.log")
         self.floating = floating
+        self.xwayland = xwayland
+        self.x_display = None
         self.output_size = output_size
         self.process = None
         self._runtime_dir = self._client_dir = None
@@ -87,15 +102,16 @@ class Sway:
     # ---------------------------------------------------------------- lifetime
 
     def start(self):
-        require_tools()
+        require_tools(self.xwayland)
         uid, gid = unprivileged_user()
         # In the scratch folder of the test run (TMPDIR, /tmp by default),
         # whose path is short: a socket's path must fit in 108 bytes.
         self._runtime_dir = tempfile.mkdtemp(prefix="roomplan-sway-")
         config = os.path.join(self._runtime_dir, "config")
         with open(config, "w") as f:
-            f.write(CONFIG.format(width=self.output_size[0], height=self.output_size[1],
-                                  placement=FLOATING if self.floating else ""))
+            placement = "\n".join([FLOATING, FLOATING_X11] if self.xwayland else [FLOATING]) if self.floating else ""
+            f.write(CONFIG.format(width=self.output_size[0], height=self.output_size[1], placement=placement,
+                                  xwayland=XWAYLAND if self.xwayland else "xwayland disable"))
         os.chmod(config, 0o644)
         if uid != os.geteuid():
             os.chown(self._runtime_dir, uid, gid)
@@ -111,7 +127,31 @@ class Sway:
         poll(self._sockets, START_TIMEOUT, lambda: f"sway's sockets{self._log_note()}")
         self._client_dir = self._runtime_dir_for_clients(uid)
         poll(self._output_ready, START_TIMEOUT, lambda: f"sway's output of {self.output_size}{self._log_note()}")
+        if self.xwayland:
+            poll(self._x_display_known, START_TIMEOUT, lambda: f"sway's X display{self._log_note()}")
+            if uid != os.geteuid():
+                self._let_x_clients_in(uid, gid)
         return self
+
+    def _let_x_clients_in(self, uid, gid):
+        """Xwayland lets in only clients of its own user, sway's; on a
+        desktop the programs run as that user too. The test's user is let
+        in the same way, by name."""
+        user = pwd.getpwuid(os.geteuid()).pw_name
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.x_display}
+        result = subprocess.run(["xhost", f"+si:localuser:{user}"], env=env, capture_output=True, text=True,
+                                timeout=START_TIMEOUT, user=uid, group=gid, extra_groups=[])
+        if result.returncode != 0:
+            raise RuntimeError(f"xhost on {self.x_display} failed: {result.stderr.strip()}{self._log_note()}")
+
+    def _x_display_known(self):
+        self._alive_or_fail()
+        try:
+            with open(os.path.join(self._runtime_dir, "x-display.txt")) as f:
+                self.x_display = f.read().strip() or None
+        except OSError:
+            return False
+        return self.x_display is not None
 
     def _sockets(self):
         self._alive_or_fail()
@@ -174,7 +214,10 @@ class Sway:
 
     def client_environment(self):
         """What a client needs to find the session, and nothing else of it."""
-        return {"XDG_RUNTIME_DIR": self._client_dir, "WAYLAND_DISPLAY": self.display}
+        env = {"XDG_RUNTIME_DIR": self._client_dir, "WAYLAND_DISPLAY": self.display}
+        if self.x_display:
+            env["DISPLAY"] = self.x_display
+        return env
 
     def _tool_env(self):
         env = {k: v for k, v in os.environ.items() if k not in SESSION_VARIABLES}
@@ -414,9 +457,10 @@ class WaylandProgram(harness.Program):
 
 class WaylandTestCase(harness.ProgramTestCase):
     """A test case with a Wayland session of its own for each test, ended
-    with the test whatever happens; `floating` as for Sway."""
+    with the test whatever happens; `floating` and `xwayland` as for Sway."""
 
     floating = True
+    xwayland = False
 
     def start_display(self):
         return None  # the session is sway's, started in setUp
@@ -430,7 +474,7 @@ class WaylandTestCase(harness.ProgramTestCase):
 
     def setUp(self):
         super().setUp()
-        self.session = Sway(self.workdir, floating=self.floating)
+        self.session = Sway(self.workdir, floating=self.floating, xwayland=self.xwayland)
         try:
             self.session.start()
         except BaseException:

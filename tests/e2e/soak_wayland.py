@@ -1,0 +1,384 @@
+"""Runs many Wayland sessions of the real program, several at once, and
+counts how each ended: every session is a compositor of its own (its own
+runtime folder and socket), the program in it, and the work a user does in a
+short sitting: a few Adds with the keys, a drag with the pointer, Save, Load
+and Close.
+
+A session ends as one of
+  ok         everything the user did showed as it should, exit code 0
+  abort      the program died of a signal or printed a failed assertion
+  sanitizer  AddressSanitizer, UndefinedBehaviorSanitizer or LeakSanitizer
+             reported something
+  failure    anything else: a window that did not show, a wrong file, a
+             non-zero exit code, a session that ran over its time
+
+Each session runs in a child process of its own (`--one-session`), so that
+one that hangs or dies takes nothing else with it. The folders of sessions
+that did not end `ok` are kept under the report folder.
+
+Usage (scripts/soak-wayland is the usual way in):
+  soak_wayland.py --sessions N --parallel P --report-dir DIR [--adds K]
+                  [--compositor sway] [--no-xwayland] [--session-timeout S]
+with ROOMPLAN_BIN and ROOMPLAN_BITMAP naming the program under test.
+"""
+
+import argparse
+import collections
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import harness  # noqa: E402
+import layout_file  # noqa: E402
+import markers  # noqa: E402
+import wayland  # noqa: E402
+from commands import BUTTONS, click_button  # noqa: E402
+from test_wayland import DROP_SHIFT, add_with_keys, press_with_keys  # noqa: E402
+
+OUTCOMES = ("ok", "abort", "sanitizer", "failure")
+SESSION_TIMEOUT = 600.0
+
+# A failed assert() or Q_ASSERT, as glibc and Qt print them.
+ASSERTION = re.compile(r"^.*(Assertion .* failed|ASSERT: ).*$", re.M)
+SANITIZER = re.compile(r"^(==\d+==ERROR: \w+Sanitizer.*|.*: runtime error: .*)$", re.M)
+
+
+def sway_session(folder, xwayland):
+    return wayland.Sway(folder, floating=True, xwayland=xwayland), wayland.WaylandProgram
+
+
+# The compositors a soak can run: each makes (session, program class) for a
+# folder, with or without an X display through Xwayland. A session has start() and stop(); the program class is a
+# harness.Program for that session, with the keyboard (key, and the session's
+# keys for wtype-style arguments), the pointer (drag_client, click_client,
+# wait_pointer_seen) and the windows of WaylandProgram.
+COMPOSITORS = {"sway": sway_session}
+
+
+# -------------------------------------------------------------------- one session
+
+# What the session was doing last, for the report of one that went wrong.
+_step = ["starting the session"]
+
+
+def step(text):
+    _step[0] = text
+
+# Two rows of four markers, clear of each other's labels and of where the
+# first one is dragged to.
+MAX_ADDS = 8
+
+
+def markers_at(index):
+    """Where the session's index-th Add puts its marker: rows along the
+    top of the room, clear of the labels of the others."""
+    return 40 + 130 * (index % 4), 40 + 90 * (index // 4)
+
+
+class X11Pointer:
+    """The pointer of a program that took the session's X display.
+
+    The compositor's virtual pointer moves X clients' pointer but its button
+    presses do not reach them through sway 1.7's Xwayland (the releases do),
+    so on X the pointer is moved and pressed inside the X server, as
+    xdotool does it; the keys still come from the compositor (wtype)."""
+
+    def __init__(self, program):
+        self.env = {**os.environ, "DISPLAY": program.session.x_display}
+        found = self._xdotool("search", "--pid", program.process.pid, "--name", "^Form1$", check=False).split()
+        if not found:
+            raise AssertionError("no X window titled Form1 of the program")
+        self.window = found[0]
+
+    def click(self, x, y):
+        self._xdotool("mousemove", "--window", self.window, x, y, "sleep", 0.1, "click", 1, "sleep", 0.1)
+
+    def drag(self, start, path, steps=6, pause=0.05):
+        points = [start] + list(path)
+        commands = ["mousemove", "--window", self.window, *start, "sleep", pause * 4, "mousedown", 1,
+                    "sleep", pause * 4]
+        for (x0, y0), (x1, y1) in zip(points, points[1:]):
+            for i in range(1, steps + 1):
+                commands += ["mousemove", "--window", self.window, round(x0 + (x1 - x0) * i / steps),
+                             round(y0 + (y1 - y0) * i / steps), "sleep", pause]
+        commands += ["sleep", pause * 4, "mouseup", 1, "sleep", pause * 4]
+        self._xdotool(*commands)
+
+    def _xdotool(self, *arguments, check=True):
+        result = subprocess.run(["xdotool", *map(str, arguments)], env=self.env, capture_output=True, text=True,
+                                timeout=60)
+        if check and result.returncode != 0:
+            raise RuntimeError(f"xdotool {' '.join(map(str, arguments))} failed: {result.stderr.strip()}")
+        return result.stdout
+
+
+def on_x11(program):
+    return program.main_window.node.get("shell") == "xwayland"
+
+
+def click(program, caption):
+    if on_x11(program):
+        button = BUTTONS[caption]
+        X11Pointer(program).click(button.x + button.width // 2, button.y + button.height // 2)
+    else:
+        click_button(program, caption)
+
+
+def drag(program, grip, path):
+    if on_x11(program):
+        X11Pointer(program).drag(grip, path)
+    else:
+        program.wait_pointer_seen(BUTTONS["Delete"])
+        program.drag_client(grip, path)
+
+
+def user_sitting(program, adds):
+    """What one user does: `adds` Adds with the keys, Save and Load with the
+    keys, then the first marker dragged with the pointer, Save and Close
+    with clicks."""
+    placed = []
+    labels = []
+    for i in range(adds):
+        x, y = markers_at(i)
+        step(f"Add {i + 1}: its prompts")
+        program.wait_window_gone(add_with_keys(program, f"PC{i + 1:02}", str(x), str(y)))
+        step(f"Add {i + 1}: its marker to show")
+        placed.append((x, y))
+        labels.append(markers.label_area(x, y))
+        markers.wait_for_window(program, placed, allowed=labels)
+
+    # Nothing was dragged yet: Save writes the drag frame's first rectangle,
+    # and Load puts an unnamed marker at its corner.
+    step("Save with the keys")
+    press_with_keys(program, "Save")
+    first = (layout_file.FIRST_LEFT, layout_file.FIRST_TOP)
+    layout_file.wait_saved(program, layout_file.saved_text(
+        *first, layout_file.FIRST_WIDTH, layout_file.FIRST_HEIGHT))
+    step("Load with the keys")
+    press_with_keys(program, "Load", tabs_from="Save")
+    placed.append(first)
+    markers.wait_for_window(program, placed, allowed=labels)
+
+    # The first marker, dragged by its middle 150 right and 200 down.
+    start = placed[0]
+    grip = (start[0] + markers.SIZE // 2, start[1] + markers.SIZE // 2)
+    path = [(grip[0] + 50, grip[1] + 60), (grip[0] + 150, grip[1] + 200)]
+    step("the drag")
+    drag(program, grip, path)
+    dropped = (start[0] + 150 - DROP_SHIFT, start[1] + 200 - DROP_SHIFT)
+    placed[0] = dropped
+    markers.wait_for_window(program, placed, allowed=labels)
+
+    step("Save with a click")
+    click(program, "Save")
+    layout_file.wait_saved(program, layout_file.saved_text(*dropped))
+    step("Close with a click")
+    click(program, "Close")
+    code = program.wait_exit()
+    if code != 0:
+        raise AssertionError(f"Close ended the program with exit code {code}")
+
+
+def classify(program, error):
+    """The outcome of a session, with a one-line reason, from how the
+    program ended and what it printed."""
+    output = program.output() if program else ""
+    code = program.process.poll() if program and program.process else None
+    assertion = ASSERTION.search(output)
+    if assertion or (code is not None and code < 0 and code != -signal.SIGTERM and code != -signal.SIGKILL):
+        reason = assertion.group(0).strip() if assertion else f"killed by signal {-code}"
+        return "abort", reason
+    report = SANITIZER.search(output)
+    if report:
+        return "sanitizer", report.group(0).strip()
+    if error is not None:
+        return "failure", error.strip().splitlines()[0] if error.strip() else "unknown"
+    return "ok", ""
+
+
+def one_session(folder, compositor, adds, xwayland):
+    """Runs one session in `folder` and writes its result to result.json there."""
+    session, program_class = COMPOSITORS[compositor](folder, xwayland)
+    program = None
+    platform = None
+    error = None
+    started = time.monotonic()
+    try:
+        session.start()
+        program = program_class(session, os.path.join(folder, "run"))
+        step("starting the program")
+        program.start()
+        # How the compositor sees the window: xdg_shell for Wayland, xwayland for X11.
+        platform = getattr(program.main_window, "node", {}).get("shell")
+        user_sitting(program, adds)
+    except Exception:
+        error = traceback.format_exc()
+        try:
+            # What the screen showed when the session went wrong.
+            session.screenshot().save(os.path.join(folder, "screen-at-failure.png"))
+        except Exception:
+            pass
+    finally:
+        try:
+            if program:
+                program.stop()
+        finally:
+            session.stop()
+    # The exception's text ends with its message; the first line of the
+    # message says what was awaited.
+    outcome, reason = classify(program, error and _last_error_message(error))
+    result = {"outcome": outcome, "reason": reason, "step": _step[0], "platform": platform,
+              "seconds": round(time.monotonic() - started, 1),
+              "exit_code": program.process.returncode if program and program.process else None}
+    with open(os.path.join(folder, "result.json"), "w") as f:
+        json.dump(result, f)
+    if error:
+        with open(os.path.join(folder, "error.txt"), "w") as f:
+            f.write(error)
+    return result
+
+
+def _last_error_message(trace):
+    lines = trace.rstrip().splitlines()
+    # The exception line: the first after the last frame's source line.
+    for i in range(len(lines) - 1, -1, -1):
+        if re.match(r"^\w[\w.]*(Error|Exception|Expired)\b", lines[i]):
+            return "\n".join(lines[i:])
+    return lines[-1] if lines else ""
+
+
+# -------------------------------------------------------------------- the soak
+
+class Soak:
+    def __init__(self, args):
+        self.args = args
+        self.counts = collections.Counter()
+        self.platforms = collections.Counter()
+        self.kept = []
+        self.scratch = tempfile.mkdtemp(prefix="roomplan-soak-")
+
+    def run(self):
+        pending = list(range(1, self.args.sessions + 1))
+        running = {}  # session number -> (process, folder, started)
+        started_all = time.monotonic()
+        try:
+            while pending or running:
+                while pending and len(running) < self.args.parallel:
+                    number = pending.pop(0)
+                    running[number] = self._launch(number)
+                time.sleep(0.5)
+                for number, (process, folder, started) in list(running.items()):
+                    if process.poll() is None and time.monotonic() - started < self.args.session_timeout:
+                        continue
+                    if process.poll() is None:
+                        os.killpg(process.pid, signal.SIGKILL)
+                        process.wait()
+                        result = {"outcome": "failure", "reason": f"ran over {self.args.session_timeout:.0f} s"}
+                    else:
+                        result = self._result(folder, process.returncode)
+                    del running[number]
+                    self._record(number, folder, result)
+        finally:
+            for process, _, _ in running.values():
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        self._summary(time.monotonic() - started_all)
+        shutil.rmtree(self.scratch, ignore_errors=True)
+        return 0 if self.counts["ok"] == self.args.sessions else 1
+
+    def _launch(self, number):
+        folder = os.path.join(self.scratch, f"session-{number:04}")
+        os.makedirs(folder)
+        log = open(os.path.join(folder, "driver.log"), "wb")
+        command = [sys.executable, os.path.abspath(__file__), "--one-session", folder,
+                   "--compositor", self.args.compositor, "--adds", str(self.args.adds),
+                   "--xwayland" if self.args.xwayland else "--no-xwayland"]
+        # A process group of its own: a session that runs over its time is
+        # ended with everything it started.
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                                   start_new_session=True)
+        log.close()
+        return process, folder, time.monotonic()
+
+    @staticmethod
+    def _result(folder, returncode):
+        try:
+            with open(os.path.join(folder, "result.json")) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {"outcome": "failure", "reason": f"the session's driver ended with code {returncode}"}
+
+    def _record(self, number, folder, result):
+        outcome = result["outcome"]
+        self.counts[outcome] += 1
+        self.platforms[result.get("platform") or "unknown"] += 1
+        line = (f"session {number:4}: {outcome:9} {result.get('seconds', '-'):>6} s  {result.get('platform') or '-':9} "
+                f"{result.get('reason', '')}")
+        if outcome != "ok":
+            line += f"  (during: {result.get('step', '?')})"
+            kept = os.path.join(self.args.report_dir, os.path.basename(folder))
+            shutil.rmtree(kept, ignore_errors=True)
+            shutil.move(folder, kept)
+            self.kept.append(kept)
+            line += f"  (kept: {kept})"
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
+        print(line, flush=True)
+        with open(os.path.join(self.args.report_dir, "sessions.txt"), "a") as f:
+            f.write(line + "\n")
+
+    def _summary(self, seconds):
+        done = sum(self.counts.values())
+        summary = {"sessions": done, "seconds": round(seconds), **{o: self.counts[o] for o in OUTCOMES},
+                   "platforms": dict(self.platforms)}
+        with open(os.path.join(self.args.report_dir, "summary.json"), "w") as f:
+            json.dump(summary, f)
+        print(f"\n{done} sessions in {seconds / 60:.1f} min, {self.args.parallel} at once: "
+              + ", ".join(f"{self.counts[o]} {o}" for o in OUTCOMES)
+              + "; the main window's shell: " + ", ".join(f"{n} {p}" for p, n in sorted(self.platforms.items())),
+              flush=True)
+
+
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--sessions", type=int, default=20)
+    parser.add_argument("--parallel", type=int, default=4)
+    parser.add_argument("--adds", type=int, default=3, help=f"Adds in each session, at most {MAX_ADDS}")
+    parser.add_argument("--compositor", choices=sorted(COMPOSITORS), default="sway")
+    parser.add_argument("--xwayland", action=argparse.BooleanOptionalAction, default=True,
+                        help="whether the session offers an X display, as a desktop's does")
+    parser.add_argument("--session-timeout", type=float, default=SESSION_TIMEOUT)
+    parser.add_argument("--report-dir")
+    parser.add_argument("--one-session", metavar="FOLDER", help=argparse.SUPPRESS)
+    args = parser.parse_args(argv)
+    if args.sessions < 1 or args.parallel < 1 or not 1 <= args.adds <= MAX_ADDS:
+        parser.error(f"--sessions and --parallel take a positive number, --adds one up to {MAX_ADDS}")
+    return args
+
+
+def main(argv):
+    args = parse_arguments(argv)
+    harness.require_program_files()
+    if args.one_session:
+        one_session(args.one_session, args.compositor, args.adds, args.xwayland)
+        return 0
+    # Ended from outside, the soak still ends the sessions it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    if not args.report_dir:
+        args.report_dir = tempfile.mkdtemp(prefix="roomplan-soak-report-")
+    os.makedirs(args.report_dir, exist_ok=True)
+    return Soak(args).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

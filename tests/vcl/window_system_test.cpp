@@ -1,0 +1,154 @@
+// The window-system platform the program asks Qt for at start-up: X11
+// through XWayland where Qt's Wayland client can abort when a window is
+// hidden, Wayland everywhere else, and always the user's own choice.
+#include "vcl/window_system_p.h"
+
+#include <QLibraryInfo>
+#include <QVersionNumber>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr QtVersion kQt642{6, 4, 2};
+constexpr QtVersion kQt643{6, 4, 3};
+constexpr QtVersion kQt68{6, 8, 2};
+
+TEST(ParseQtVersion, ReadsTheThreeParts)
+{
+    const struct {
+        const char *text;
+        QtVersion expected;
+    } cases[] = {
+        {"6.4.2", {6, 4, 2}},
+        {"6.10.11", {6, 10, 11}},
+        {"6.5", {6, 5, 0}},
+        {"7", {7, 0, 0}},
+        {"6.4.2-rc1", {6, 4, 2}},
+        {"", {0, 0, 0}},
+        {"six", {0, 0, 0}},
+        {"6..3", {6, 0, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QtVersion v = ParseQtVersion(c.text);
+        EXPECT_EQ(v.major, c.expected.major);
+        EXPECT_EQ(v.minor, c.expected.minor);
+        EXPECT_EQ(v.patch, c.expected.patch);
+    }
+}
+
+TEST(WaylandClientHidesWindowsSafely, From643On)
+{
+    const struct {
+        QtVersion version;
+        bool safe;
+    } cases[] = {
+        {{6, 2, 4}, false}, {{6, 4, 0}, false}, {{6, 4, 2}, false}, {{6, 4, 3}, true},
+        {{6, 5, 0}, true},  {{6, 8, 2}, true},  {{6, 10, 0}, true}, {{7, 0, 0}, true},
+        {{5, 15, 9}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version.major << "." << c.version.minor << "." << c.version.patch);
+        EXPECT_EQ(WaylandClientHidesWindowsSafely(c.version), c.safe);
+    }
+}
+
+TEST(ChooseQtPlatform, X11ThroughXWaylandOnlyWhereTheWaylandClientIsUnsafe)
+{
+    const struct {
+        const char *what;
+        WindowSystemSession session;
+        std::string expected;
+    } cases[] = {
+        {"Wayland with XWayland, Qt 6.4.2", {"", "wayland-0", "", ":0", kQt642}, "xcb;wayland"},
+        {"a handed-over Wayland connection, Qt 6.4.2", {"", "", "5", ":0", kQt642}, "xcb;wayland"},
+        {"Wayland with XWayland, Qt 6.4.3", {"", "wayland-0", "", ":0", kQt643}, ""},
+        {"Wayland with XWayland, Qt 6.8", {"", "wayland-0", "", ":0", kQt68}, ""},
+        {"Wayland without an X display, Qt 6.4.2", {"", "wayland-0", "", "", kQt642}, ""},
+        {"X11 alone, Qt 6.4.2", {"", "", "", ":0", kQt642}, ""},
+        {"no display at all, Qt 6.4.2", {"", "", "", "", kQt642}, ""},
+        {"the user asks for Wayland, Qt 6.4.2", {"wayland", "wayland-0", "", ":0", kQt642}, ""},
+        {"the user asks for offscreen, Qt 6.4.2", {"offscreen", "wayland-0", "", ":0", kQt642}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ChooseQtPlatform(c.session), c.expected);
+    }
+}
+
+// Sets or clears an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char *name, const char *value) : name_(name)
+    {
+        if (const char *old = std::getenv(name))
+            old_ = old;
+        Set(value);
+    }
+    ~ScopedVariable() { Set(old_ ? old_->c_str() : nullptr); }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    void Set(const char *value)
+    {
+        if (value)
+            ::setenv(name_, value, 1);
+        else
+            ::unsetenv(name_);
+    }
+
+    const char *name_;
+    std::optional<std::string> old_;
+};
+
+std::optional<std::string> Variable(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// The running Qt decides; the test knows from Qt's own version number.
+bool RunningQtNeedsX11()
+{
+    return QLibraryInfo::version() < QVersionNumber(6, 4, 3);
+}
+
+TEST(ChooseWindowSystem, SetsTheChoiceFromTheEnvironmentAndTheRunningQt)
+{
+    ScopedVariable platform("QT_QPA_PLATFORM", nullptr);
+    ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-7");
+    ScopedVariable socket("WAYLAND_SOCKET", nullptr);
+    ScopedVariable x("DISPLAY", ":7");
+    ChooseWindowSystem();
+    if (RunningQtNeedsX11())
+        EXPECT_EQ(Variable("QT_QPA_PLATFORM"), "xcb;wayland");
+    else
+        EXPECT_EQ(Variable("QT_QPA_PLATFORM"), std::nullopt);
+}
+
+TEST(ChooseWindowSystem, LeavesTheUsersPlatformAndASessionWithoutXAlone)
+{
+    {
+        ScopedVariable platform("QT_QPA_PLATFORM", "wayland");
+        ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-7");
+        ScopedVariable x("DISPLAY", ":7");
+        ChooseWindowSystem();
+        EXPECT_EQ(Variable("QT_QPA_PLATFORM"), "wayland");
+    }
+    {
+        ScopedVariable platform("QT_QPA_PLATFORM", nullptr);
+        ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-7");
+        ScopedVariable socket("WAYLAND_SOCKET", nullptr);
+        ScopedVariable x("DISPLAY", nullptr);
+        ChooseWindowSystem();
+        EXPECT_EQ(Variable("QT_QPA_PLATFORM"), std::nullopt);
+    }
+}
+
+} // namespace
