@@ -75,8 +75,9 @@ class Session:
     # Where the screen may change without a window (the pointer's parking place).
     ignored_area = None
 
-    def __init__(self, log_folder):
+    def __init__(self, log_folder, scale=1):
         self.log_folder = log_folder
+        self.scale = scale  # device pixels to a logical pixel on the output
         self.runtime_dir = None
         self.display = None
         self.bus_address = None
@@ -517,6 +518,7 @@ class DesktopTestCase(harness.ProgramTestCase):
     test, ended with the test whatever happens."""
 
     session_class = Session
+    scale = 1  # the output's scale
 
     @classmethod
     def check_environment(cls, accessibility_bus=False):
@@ -530,7 +532,7 @@ class DesktopTestCase(harness.ProgramTestCase):
 
     def setUp(self):
         super().setUp()
-        self.session = self.session_class(self.workdir)
+        self.session = self.session_class(self.workdir, scale=self.scale)
         try:
             self.session.start()
         except BaseException:

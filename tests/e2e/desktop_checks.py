@@ -228,3 +228,46 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
         # person's would.
         label = program.accessible_window(prompt.title()).find_all("label")[0].extents
         program.click_client(label[0] + 2, label[1] + label[3] // 2, window=prompt)
+
+
+class ScaledOutputChecks:
+    """Mixed into a desktop.DesktopTestCase whose output has a scale of 2:
+    the compositor's own way of setting it. Positions, sizes and the layout
+    file keep their 96-dpi values, as under X at QT_SCALE_FACTOR=2."""
+
+    scale = 2
+
+    def test_at_output_scale_2_a_dragged_marker_is_saved_in_96_dpi_pixels(self):
+        program = self.start_program()
+        client = program.main_window.client_rect()
+        self.assertEqual(self.session.screenshot().size,
+                         tuple(side * self.scale for side in self.session.output_size),
+                         "the output's picture in device pixels")
+        program.activate()
+        program.key("space")
+        for title, answer in zip(PROMPT_TITLES, ("PC01", *map(str, START))):
+            prompt = program.wait_window(title)
+            prompt.wait_settled()
+            program.activate(prompt)
+            program.key("ctrl+a")
+            program.type_text(answer)
+            harness.poll(lambda: [f.text for f in program.accessible_window(title).find_all("text")] == [answer],
+                         harness.WINDOW_TIMEOUT, f"the typed answer {answer!r} in the prompt {title!r}")
+            program.key("Return")
+        program.wait_window_gone(prompt)
+        marker = harness.poll(lambda: [n for n in program.accessible_window("Form1").walk()
+                                       if n.name == "Computer PC01"], harness.WINDOW_TIMEOUT, "the marker")[0]
+        # Where a screen reader finds it: relative to the client area's
+        # corner, in logical pixels.
+        offset = (marker.extents[0] - program.accessible_window("Form1").extents[0],
+                  marker.extents[1] - program.accessible_window("Form1").extents[1])
+        self.assertEqual(offset + tuple(marker.extents[2:]), START + (markers.SIZE, markers.SIZE),
+                         f"the marker's place and size in the client area {client}")
+
+        path = [(150, 70), (260, 140), (330, 200), (300, 180)]
+        program.drag_client(GRIP, path)
+        dropped = (START[0] + path[-1][0] - GRIP[0] - DROP_SHIFT, START[1] + path[-1][1] - GRIP[1] - DROP_SHIFT)
+        click_button(program, "Save")
+        layout_file.wait_saved(program, layout_file.saved_text(*dropped))
+        click_button(program, "Close")
+        self.assertEqual(program.wait_exit(), 0, program.output())

@@ -57,8 +57,8 @@ class KWin(desktop.Session):
     tools = ("kwin_wayland",)
     output_size = OUTPUT_SIZE
 
-    def __init__(self, log_folder):
-        super().__init__(log_folder)
+    def __init__(self, log_folder, scale=1):
+        super().__init__(log_folder, scale)
         self._bus = None
         self._input = None
         self._queries = itertools.count(1)
@@ -80,8 +80,11 @@ class KWin(desktop.Session):
         binary = os.path.join(folder, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), binary)  # without its extended attributes
         os.chmod(binary, 0o755)
+        # The size in logical pixels; at a scale of 2 the output has four
+        # device pixels for each.
         self.spawn(self.name, [binary, "--virtual", "--no-lockscreen", "--width", str(OUTPUT_SIZE[0]),
-                               "--height", str(OUTPUT_SIZE[1]), "--socket", "wayland-test"])
+                               "--height", str(OUTPUT_SIZE[1]), "--scale", str(self.scale),
+                               "--socket", "wayland-test"])
         self.wait_socket("wayland-test")
         import dbus
         self._bus = dbus.bus.BusConnection(self.bus_address)
@@ -150,7 +153,7 @@ class KWin(desktop.Session):
     # ---------------------------------------------------------------- pictures
 
     def screenshot(self):
-        """The output as an RGB image, without the pointer."""
+        """The output as an RGB image in device pixels, without the pointer."""
         import dbus
         self.alive_or_fail()
         read_end, write_end = os.pipe()

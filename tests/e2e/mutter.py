@@ -46,7 +46,9 @@ class Mutter(desktop.Session):
     tools = ("mutter", "pipewire", "wireplumber", "gst-launch-1.0", "glib-compile-schemas")
     output_size = MONITOR_SIZE
 
-    def __init__(self, log_folder):
+    def __init__(self, log_folder, scale=1):
+        if scale != 1:
+            raise NotImplementedError("this harness runs its output at scale 1 only")
         super().__init__(log_folder)
         self._bus = None
         self._remote = None  # the RemoteDesktop session's interface

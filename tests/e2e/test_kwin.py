@@ -25,5 +25,9 @@ class KWinTest(kwin.KWinTestCase, desktop_checks.DesktopChecks):
                              f"{dialog!r} on the main window at {main.frame}")
 
 
+class KWinScaledOutputTest(desktop_checks.ScaledOutputChecks, kwin.KWinTestCase):
+    pass
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

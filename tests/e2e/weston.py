@@ -47,7 +47,9 @@ class Weston(desktop.Session):
     ignored_area = desktop.Rect(OUTPUT_SIZE[0] - PARKING_CORNER, OUTPUT_SIZE[1] - PARKING_CORNER,
                                 PARKING_CORNER, PARKING_CORNER)
 
-    def __init__(self, log_folder):
+    def __init__(self, log_folder, scale=1):
+        if scale != 1:
+            raise NotImplementedError("this harness runs its output at scale 1 only")
         super().__init__(log_folder)
         self.x_display = None
 
