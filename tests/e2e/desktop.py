@@ -74,6 +74,9 @@ class Session:
     output_size = (1280, 1024)
     # Where the screen may change without a window (the pointer's parking place).
     ignored_area = None
+    # Screen coordinates (of windows, the pointer) to a logical pixel, the
+    # unit of what the accessibility bus tells.
+    screen_scale = 1
 
     def __init__(self, log_folder, scale=1):
         self.log_folder = log_folder
@@ -334,10 +337,12 @@ class Toplevel:
         return self.node() is not None
 
     def client_size(self):
+        """In screen coordinates."""
         node = self.node()
         if node is None:
             raise AssertionError(f"{self!r} is gone")
-        return node.extents[2], node.extents[3]
+        scale = self.program.session.screen_scale
+        return node.extents[2] * scale, node.extents[3] * scale
 
     def focused(self):
         node = self.node()
@@ -457,8 +462,10 @@ class DesktopProgram(harness.Program):
         self.session.type_text(text)
 
     def client_to_screen(self, x, y, window=None):
+        """A point of a window's client area, in logical pixels, on the screen."""
         client = (window or self.main_window).client_rect()
-        return client.x + x, client.y + y
+        scale = self.session.screen_scale
+        return client.x + x * scale, client.y + y * scale
 
     def move_client(self, x, y, window=None):
         self.session.move_to(*self.client_to_screen(x, y, window))

@@ -240,9 +240,7 @@ class ScaledOutputChecks:
     def test_at_output_scale_2_a_dragged_marker_is_saved_in_96_dpi_pixels(self):
         program = self.start_program()
         client = program.main_window.client_rect()
-        self.assertEqual(self.session.screenshot().size,
-                         tuple(side * self.scale for side in self.session.output_size),
-                         "the output's picture in device pixels")
+        self.assert_button_drawn_at_scale(program, client, "Add")
         program.activate()
         program.key("space")
         for title, answer in zip(PROMPT_TITLES, ("PC01", *map(str, START))):
@@ -271,3 +269,25 @@ class ScaledOutputChecks:
         layout_file.wait_saved(program, layout_file.saved_text(*dropped))
         click_button(program, "Close")
         self.assertEqual(program.wait_exit(), 0, program.output())
+
+    def assert_button_drawn_at_scale(self, program, client, caption):
+        """The button is drawn in device pixels at the scale: as many times
+        wider and higher as the scale says."""
+        device = self.scale / self.session.screen_scale  # device pixels to a screen coordinate
+        shot = self.session.screenshot()
+        button = BUTTONS[caption]
+        margin = 4 * self.scale
+        box = (round(client.x * device) + button.x * self.scale - margin,
+               round(client.y * device) + button.y * self.scale - margin,
+               round(client.x * device) + button.right * self.scale + margin,
+               round(client.y * device) + button.bottom * self.scale + margin)
+        area = shot.crop(box)
+        background = harness.background_colour(area)
+        drawn = [(x, y) for y in range(area.height) for x in range(area.width)
+                 if max(abs(a - b) for a, b in zip(area.getpixel((x, y)), background)) > 24]
+        self.assertTrue(drawn, f"nothing drawn where {caption} stands: {box}")
+        left, top, right, bottom = markers.extent(drawn)
+        self.assertLessEqual(abs(right - left + 1 - button.width * self.scale), self.scale,
+                             f"{caption}'s drawn width in device pixels, box {box}")
+        self.assertLessEqual(abs(bottom - top + 1 - button.height * self.scale), self.scale,
+                             f"{caption}'s drawn height in device pixels, box {box}")

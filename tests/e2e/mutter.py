@@ -23,10 +23,9 @@ import harness
 import keysyms
 from harness import poll
 
-MONITOR_SIZE = (800, 600)
+MONITOR_SIZE = (800, 600)  # in logical pixels
 BTN_LEFT = 0x110  # from linux/input-event-codes.h
 CURSOR_HIDDEN = 0  # the screen cast's cursor-mode: the pointer is not drawn
-FRAME_BYTES = MONITOR_SIZE[0] * MONITOR_SIZE[1] * 3
 SYSTEM_SCHEMAS = "/usr/share/glib-2.0/schemas"
 # The session's settings where GNOME's defaults do not suit a test. A key
 # repeats while the program has not yet seen its release, which a busy
@@ -39,17 +38,20 @@ repeat=false
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
 SCREEN_CAST = "org.gnome.Mutter.ScreenCast"
 PROPERTIES = "org.freedesktop.DBus.Properties"
+DISPLAY_CONFIG = "org.gnome.Mutter.DisplayConfig"
 
 
 class Mutter(desktop.Session):
     name = "mutter"
     tools = ("mutter", "pipewire", "wireplumber", "gst-launch-1.0", "glib-compile-schemas")
-    output_size = MONITOR_SIZE
-
     def __init__(self, log_folder, scale=1):
-        if scale != 1:
-            raise NotImplementedError("this harness runs its output at scale 1 only")
-        super().__init__(log_folder)
+        super().__init__(log_folder, scale)
+        # mutter scales the monitor by whole numbers in its legacy way: the
+        # screen's coordinates are the monitor's device pixels, and a client
+        # draws its buffers at the scale.
+        self.output_size = (MONITOR_SIZE[0] * scale, MONITOR_SIZE[1] * scale)
+        self.screen_scale = scale
+        self._frame_bytes = self.output_size[0] * self.output_size[1] * 3
         self._bus = None
         self._remote = None  # the RemoteDesktop session's interface
         self._stream = None  # the screen cast stream's object path
@@ -84,11 +86,14 @@ class Mutter(desktop.Session):
              lambda: f"PipeWire's socket{self.log_note('pipewire')}")
         self.spawn("wireplumber", ["wireplumber"])
         self.spawn(self.name, ["mutter", "--headless", "--wayland", "--no-x11",
-                               "--virtual-monitor", f"{MONITOR_SIZE[0]}x{MONITOR_SIZE[1]}",
+                               "--virtual-monitor", f"{self.output_size[0]}x{self.output_size[1]}",
                                "--wayland-display=wayland-test"])
         self.wait_socket("wayland-test")
-        poll(lambda: self.alive_or_fail() and self._owned(REMOTE_DESKTOP) and self._owned(SCREEN_CAST),
+        poll(lambda: self.alive_or_fail() and self._owned(REMOTE_DESKTOP) and self._owned(SCREEN_CAST)
+             and self._owned(DISPLAY_CONFIG),
              harness.START_TIMEOUT, lambda: f"mutter's remote-desktop service{self.log_note()}")
+        if self.scale != 1:
+            self._set_scale()
         self._start_remote_desktop()
         self._start_pipeline()
         # mutter loses the first key and the first pointer event that a
@@ -112,6 +117,21 @@ class Mutter(desktop.Session):
 
     def _owned(self, name):
         return bool(self._connection().name_has_owner(name))
+
+    def _set_scale(self):
+        """Gives the monitor the session's scale, as GNOME's display
+        settings do, through mutter's display configuration service."""
+        import dbus
+        config = self._connection().get_object(DISPLAY_CONFIG, "/org/gnome/Mutter/DisplayConfig")
+        serial, monitors, _, _ = config.GetCurrentState(dbus_interface=DISPLAY_CONFIG)
+        connector = monitors[0][0][0]
+        mode = next(mode for mode in monitors[0][1] if mode[6].get("is-current"))
+        if self.scale not in [float(scale) for scale in mode[5]]:
+            raise AssertionError(f"mutter offers the scales {list(mode[5])} for {mode[0]}, not {self.scale}")
+        temporary = dbus.UInt32(1)
+        config.ApplyMonitorsConfig(serial, temporary, [(0, 0, dbus.Double(self.scale), dbus.UInt32(0), True,
+                                                        [(connector, mode[0], {})])], {},
+                                   dbus_interface=DISPLAY_CONFIG)
 
     def _start_remote_desktop(self):
         import dbus
@@ -149,7 +169,7 @@ class Mutter(desktop.Session):
     def _start_pipeline(self):
         self._pipeline = self.spawn("gstreamer", [
             "gst-launch-1.0", "-q", "pipewiresrc", f"path={self._node}", "always-copy=true", "!",
-            "videoconvert", "!", f"video/x-raw,format=RGB,width={MONITOR_SIZE[0]},height={MONITOR_SIZE[1]}",
+            "videoconvert", "!", f"video/x-raw,format=RGB,width={self.output_size[0]},height={self.output_size[1]}",
             "!", "fdsink", "fd=1"], stdout=subprocess.PIPE)
         threading.Thread(target=self._read_frames, args=(self._pipeline.stdout,), name="screen-cast",
                          daemon=True).start()
@@ -162,8 +182,8 @@ class Mutter(desktop.Session):
     def _read_frames(self, pipe):
         while True:
             data = b""
-            while len(data) < FRAME_BYTES:
-                chunk = pipe.read(FRAME_BYTES - len(data))
+            while len(data) < self._frame_bytes:
+                chunk = pipe.read(self._frame_bytes - len(data))
                 if not chunk:
                     pipe.close()
                     with self._frame_lock:
@@ -194,13 +214,13 @@ class Mutter(desktop.Session):
         self.alive_or_fail()
         with self._frame_lock:
             data = self._frame
-        return Image.frombytes("RGB", MONITOR_SIZE, data)
+        return Image.frombytes("RGB", self.output_size, data)
 
     # ---------------------------------------------------------------- input
 
     def move_to(self, x, y):
-        if not (0 <= x < MONITOR_SIZE[0] and 0 <= y < MONITOR_SIZE[1]):
-            raise ValueError(f"({x}, {y}) lies outside the {MONITOR_SIZE} monitor")
+        if not (0 <= x < self.output_size[0] and 0 <= y < self.output_size[1]):
+            raise ValueError(f"({x}, {y}) lies outside the {self.output_size} monitor")
         self._remote.NotifyPointerMotionAbsolute(self._stream, float(x), float(y))
         self._settle_input()
 

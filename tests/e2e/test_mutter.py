@@ -24,5 +24,9 @@ class MutterTest(mutter.MutterTestCase, desktop_checks.DesktopChecks):
         self.assertEqual((dialog.frame.x, dialog.frame.y), (0, 0), f"{dialog!r}, the main window at {main.frame}")
 
 
+class MutterScaledOutputTest(desktop_checks.ScaledOutputChecks, mutter.MutterTestCase):
+    pass
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
