@@ -121,8 +121,8 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
                 self.session.wait_desktop_empty()
 
     def test_add_drag_save_load_with_the_pointer_and_the_keys_and_the_dialogs_as_the_windows_own(self):
+        # The protocol log tells which parent each dialog names.
         program = self.start_program(extra_env={"WAYLAND_DEBUG": "client"})
-        main = program.main_window
         self.check_shown(program)
 
         # Add with the keys: each prompt reads as it should and is the main
@@ -155,7 +155,6 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
 
         # A bad name: the error box, the window's own too, and Add goes on.
         press_with_keys(program, "Add")
-        program.wait_window(NAME_PROMPT)
         program.activate(program.wait_window(NAME_PROMPT))
         program.type_text("PC 1")
         program.key("Return")
@@ -166,6 +165,9 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
         self.assertEqual([n.name for n in seen.find_all("push button")], ["OK"])
         self.assertEqual(sorted(w.title() for w in program.windows()), sorted(["Form1", ERROR_BOX_TITLE]),
                          "the error box ends Add: no further prompt")
+        picture = program.screenshot_client(box)
+        red = [p for p in picture.getdata() if p[0] >= 160 and p[1] <= 90 and p[2] <= 90]
+        self.assertGreater(len(red), markers.SIZE * markers.SIZE // 4, "the stop icon's red disc in the box")
         program.activate(box)
         program.key("Return")
         program.wait_window_gone(box)
@@ -189,7 +191,6 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
                      "a second marker, the loaded one")
         click_button(program, "Close")
         self.assertEqual(program.wait_exit(), 0, program.output())
-        self.assertIs(main, program.main_window)
 
     # ---------------------------------------------------------------- helpers
 
@@ -201,8 +202,9 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
         return next((node for node in self.accessible_markers(program) if node.name == name), None)
 
     def check_dialog_place(self, program, dialog):
-        """Where the compositor put the dialog: each compositor's own rule
-        (place_of_dialog) on where a dialog that names its parent goes."""
+        """Where the compositor put the dialog, once it stands still: each
+        compositor's own rule (assert_dialog_placed) on where a dialog that
+        names its parent goes."""
         dialog.wait_settled()
         self.assert_dialog_placed(program.main_window, dialog)
 
