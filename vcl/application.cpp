@@ -12,6 +12,7 @@
 #include "vcl/error_reporting.h"
 #include "vcl/forms.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/native_widget_p.h"
 #include "vcl/platform_fonts.h"
 #include "vcl/resources_p.h"
 #include "vcl/window_system_p.h"
@@ -232,6 +233,17 @@ void TApplication::Terminate()
 // ---------------------------------------------------------------------------
 // The error box
 
+QWidget *DialogParent() noexcept
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    TForm *main = Application ? Application->MainForm() : nullptr;
+    if (!main || !main->HandleAllocated())
+        return nullptr;
+    QWidget *window = main->Native().Widget();
+    return window->isVisible() ? window : nullptr;
+}
+
 void TApplication::HandleException(std::exception_ptr error) noexcept
 {
     ReportHandlerError(std::move(error));
@@ -258,7 +270,7 @@ void TApplication::ShowMessageBox(const String &Title, const String &Text)
         presenter_(Title, Text);
         return;
     }
-    QPointer<QWidget> active = QApplication::activeWindow();
+    QPointer<QWidget> active = DialogParent();
     QPointer<QWidget> focus = QApplication::focusWidget();
     QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title), QString::fromStdString(Text),
                     QMessageBox::Ok, active);

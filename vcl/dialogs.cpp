@@ -1,5 +1,6 @@
 #include "vcl/dialogs.h"
 
+#include "vcl/application_p.h"
 #include "vcl/window_frame_p.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ private:
 
 String InputBox(const String &ACaption, const String &APrompt, const String &ADefault)
 {
-    QDialog dialog(QApplication::activeWindow());
+    QDialog dialog(DialogParent());
     dialog.setObjectName(QStringLiteral("InputBox"));
     dialog.setWindowTitle(QString::fromStdString(ACaption));
     dialog.setWindowModality(Qt::ApplicationModal);

@@ -17,13 +17,15 @@ import os
 import subprocess
 import threading
 import warnings
-from typing import List, NamedTuple, Optional, Tuple
+from typing import FrozenSet, List, NamedTuple, Optional, Tuple
 
 from x11 import poll
 
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 ROOT_PATH = "/org/a11y/atspi/accessible/root"
 CALL_TIMEOUT = 10.0
+# The bits of AT-SPI's state set that the tests read, by name.
+STATES = {"active": 1, "enabled": 8, "focused": 12, "modal": 17, "showing": 25, "visible": 30}
 
 # A session bus that owns no service files: an application's call to a name
 # nobody owns fails at once instead of starting a program.
@@ -67,6 +69,7 @@ class Node(NamedTuple):
     selection: Optional[Tuple[int, int]]  # the first selected range of a text field
     extents: Optional[Tuple[int, int, int, int]]  # x, y, width, height on the screen
     children: List["Node"]
+    states: FrozenSet[str] = frozenset()  # names from STATES
 
     def walk(self):
         yield self
@@ -198,8 +201,11 @@ class AccessibilityBus:
         name = self._call(service, path, "org.freedesktop.DBus.Properties", "Get", "ss", (ACCESSIBLE, "Name"))
         children = [self._read(str(child_service), str(child_path))
                     for child_service, child_path in self._call(service, path, ACCESSIBLE, "GetChildren")]
+        low, high = self._call(service, path, ACCESSIBLE, "GetState")
+        bits = int(low) | int(high) << 32
+        states = frozenset(state for state, bit in STATES.items() if bits >> bit & 1)
         return Node(str(self._call(service, path, ACCESSIBLE, "GetRoleName")), str(name), text, selection,
-                    extents, children)
+                    extents, children, states)
 
     def _call(self, service, path, interface, method, signature="", args=()):
         return self._client.call_blocking(service, path, interface, method, signature, args,
