@@ -7,6 +7,9 @@ scripts/test-package runs it as each of its test users.
 Usage: installed_session.py save NAME X Y DX DY EXPECTED
          Adds NAME at (X, Y), drags it by (DX, DY), Saves, and waits until
          the user's layout file holds exactly the bytes of the file EXPECTED.
+       installed_session.py smoke NAME X Y DX DY EXPECTED
+         The same as save, after reading, as a screen reader does, that the
+         window Form1 shows its six buttons and nothing else to press.
        installed_session.py load X Y
          Loads, and sees one marker at (X, Y) and nothing else.
        installed_session.py entry X Y
@@ -29,7 +32,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness  # noqa: E402
 import layout_file  # noqa: E402
 import markers  # noqa: E402
-from commands import add_marker, click_button  # noqa: E402
+from commands import BUTTON_CAPTIONS, add_marker, click_button  # noqa: E402
 
 PROGRAM_FOLDER = "/usr/lib/roomplan"
 LINK = "/usr/bin/roomplan"
@@ -79,11 +82,11 @@ class InstalledProgram(harness.Program):
     its output goes to a folder of the user's, and its layout file is the
     user's copy."""
 
-    def __init__(self, workdir, through_entry=False):
+    def __init__(self, workdir, through_entry=False, accessibility=False):
         # The installed files are what the harness would link; it finds them
         # already in place.
         super().__init__(PROGRAM_FOLDER, binary=os.path.join(PROGRAM_FOLDER, "roomplan"),
-                         bitmap=os.path.join(PROGRAM_FOLDER, "AddPc.bmp"))
+                         bitmap=os.path.join(PROGRAM_FOLDER, "AddPc.bmp"), accessibility=accessibility)
         self.workdir = workdir
         self.binary = LINK
         self.cwd = workdir
@@ -121,9 +124,9 @@ class BuildTreeProgram(harness.Program):
         self.binary = path
 
 
-def session(through_entry=False):
+def session(through_entry=False, accessibility=False):
     workdir = tempfile.mkdtemp(prefix="roomplan-session-")
-    return InstalledProgram(workdir, through_entry=through_entry)
+    return InstalledProgram(workdir, through_entry=through_entry, accessibility=accessibility)
 
 
 def run(program, body):
@@ -146,11 +149,19 @@ def run(program, body):
     program.stop()
 
 
-def save(name, x, y, dx, dy, expected_file, program=None):
+def expect_six_buttons(program):
+    buttons = [button.name for button in program.accessible_window("Form1").find_all("push button")]
+    if sorted(buttons) != sorted(BUTTON_CAPTIONS):
+        raise AssertionError(f"Form1 shows the buttons {buttons}, not {list(BUTTON_CAPTIONS)}")
+
+
+def save(name, x, y, dx, dy, expected_file, program=None, before=None):
     with open(expected_file, "rb") as f:
         expected = f.read().decode("latin-1")
 
     def body(program):
+        if before:
+            before(program)
         add_marker(program, name, x, y)
         # Taken by its middle, carried in two steps.
         start = (x + 16, y + 16)
@@ -175,9 +186,12 @@ def main(argv):
     program = args[0] if step == "tree" else os.path.join(PROGRAM_FOLDER, "roomplan")
     os.environ["ROOMPLAN_BIN"] = program
     os.environ["ROOMPLAN_BITMAP"] = os.path.join(os.path.dirname(program), "AddPc.bmp")
-    harness.require_environment()
+    harness.require_environment(accessibility_bus=step == "smoke")
     if step == "save":
         save(args[0], *map(int, args[1:5]), args[5])
+    elif step == "smoke":
+        save(args[0], *map(int, args[1:5]), args[5], program=session(accessibility=True),
+             before=expect_six_buttons)
     elif step == "tree":
         save(args[1], *map(int, args[2:6]), args[6], program=BuildTreeProgram(args[0]))
     elif step in ("load", "entry"):
