@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -320,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DiagonalResizes, ::testing::ValuesIn(kResizeCase
 
 // The failing control lies among the others; what it covers is drawn as if
 // it were not there, and everything else as it is. Its failure is shown
-// once.
+// once, and again only when its area is drawn again because it changed.
 TEST_F(ShownForm, AFailingControlLeavesTheRestDrawn)
 {
     failing = new FailingControl(&form);
@@ -335,14 +337,23 @@ TEST_F(ShownForm, AFailingControlLeavesTheRestDrawn)
     EXPECT_EQ(Difference(), "same");
     EXPECT_EQ(boxes, std::vector<String>{"Cannot draw the control."});
 
-    // Painted again, and moved: the same.
+    // Shown again unchanged, as when a window moves off it: not tried again.
     boxes.clear();
-    form.InvalidateClient();
-    EXPECT_EQ(Difference(), "same") << "painted again";
-    failing->SetBounds(200, 150, 10, 10);
-    EXPECT_EQ(Difference(), "same") << "moved";
-    Settle();
-    EXPECT_EQ(boxes, std::vector<String>{"Cannot draw the control."});
+    const int paints = failing->paints;
+    Surface()->update();
+    EXPECT_EQ(Difference(), "same") << "shown again";
+    EXPECT_EQ(failing->paints, paints);
+    EXPECT_TRUE(boxes.empty());
+
+    for (const auto &[what, change] : {std::pair<const char *, std::function<void()>>{
+                                           "painted again", [this] { form.InvalidateClient(); }},
+                                       {"moved", [this] { failing->SetBounds(200, 150, 10, 10); }}}) {
+        boxes.clear();
+        change();
+        EXPECT_EQ(Difference(), "same") << what;
+        Settle();
+        EXPECT_EQ(boxes, std::vector<String>{"Cannot draw the control."}) << what;
+    }
 }
 
 } // namespace
