@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Prints the benchmark figures, their ratios and whether each goal is met.
 
-    report.py STARTUP_JSON WINDOW_JSON... [--before WINDOW_JSON...] [--markdown]
+    report.py [--memory MEMORY_JSONL] STARTUP_JSON WINDOW_JSON... [--before WINDOW_JSON...] [--markdown]
 
 STARTUP_JSON comes from startup_probe, each WINDOW_JSON from a run of
 window_bench's --benchmark_out. Every figure is a median: of the interleaved
 starts, or of the repetitions of a benchmark in all the runs given. Ratios
 and goals are taken on wall time; the processor time beside it shows how
 much of the wall time the shared machine took away.
+
+MEMORY_JSONL holds one line per run of marker_memory, {"version": "after" or
+"before", "result": ...}: the memory each marker with its label adds, the
+median of the runs of each version.
 
 With --before, the runs after it are those of an earlier revision (and the
 start-up probe has started it as "before"): a second table then sets the
@@ -258,6 +262,40 @@ def own_rows(table, before, after):
                   f"{a / own(after, none):.1f}")
 
 
+MEMORY_GOAL = 0.5  # the memory a marker with its label adds, against the revision before
+
+
+def load_memory(path):
+    """version -> list of results of marker_memory."""
+    runs = {}
+    with open(path) as f:
+        for line in f:
+            if line.strip():
+                entry = json.loads(line)
+                runs.setdefault(entry["version"], []).append(entry["result"])
+    return runs
+
+
+def memory_rows(table, runs, side_by_side):
+    def per_marker(version, key):
+        return statistics.median(r[key] for r in runs[version])
+
+    n = runs["after"][0]["markers"]
+    table.section(f"Memory each marker with its label adds, at {n} markers (median of"
+                  f" {len(runs['after'])} runs)")
+    for key, label in (("heap_bytes_per_marker", "heap in use"), ("resident_bytes_per_marker", "resident")):
+        after = per_marker("after", key)
+        if side_by_side:
+            before = per_marker("before", key)
+            table.row(label, f"{before:.0f} B", f"{after:.0f} B", "before", "", f"{after / before:.2f}")
+        elif "before" in runs:
+            before = per_marker("before", key)
+            table.row(label, f"{after:.0f} B", "", f"{before:.0f} B before", f"{after / before:.2f}",
+                      verdict(after / before, MEMORY_GOAL) if key.startswith("heap") else "")
+        else:
+            table.row(label, f"{after:.0f} B")
+
+
 def load_note(contexts):
     loads = [c.get("load_avg", [0])[0] for c in contexts]
     mhz = sorted({c.get("mhz_per_cpu") for c in contexts})
@@ -268,6 +306,11 @@ def load_note(contexts):
 def main():
     markdown = "--markdown" in sys.argv
     args = [a for a in sys.argv[1:] if a != "--markdown"]
+    memory = None
+    if "--memory" in args:
+        at = args.index("--memory")
+        memory = load_memory(args[at + 1])
+        del args[at:at + 2]
     before_paths = []
     if "--before" in args:
         at = args.index("--before")
@@ -278,12 +321,17 @@ def main():
     startup_rows(table, args[0])
     contexts, runs = load_window_runs(args[1:])
     window_rows(table, medians_of(runs))
+    if memory:
+        memory_rows(table, memory, False)
     table.print(markdown)
     print("\n" + load_note(contexts))
     if before_paths:
         before_contexts, before_runs = load_window_runs(before_paths)
         print("\nBefore and after, side by side" + (":\n" if markdown else ""))
-        side_by_side(args[0], before_runs, runs).print(markdown)
+        both = side_by_side(args[0], before_runs, runs)
+        if memory and "before" in memory:
+            memory_rows(both, memory, True)
+        both.print(markdown)
         print("\n" + load_note(contexts + before_contexts))
 
 

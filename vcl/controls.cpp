@@ -13,7 +13,6 @@
 #include "vcl/controls.h"
 
 #include "vcl/accessibility.h"
-#include "vcl/client_surface_p.h"
 #include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
 #include "vcl/mouse_capture.h"
@@ -380,13 +379,9 @@ void TWinControl::PaintBackground(TCanvas &Canvas, const TRect &Dirty)
 
 void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H)
 {
+    repaint_->AreaChanged(NativeRect(X, Y, W, H));
     if (!native_)
         return;
-    if (ClientSurface *surface = native_->Surface()) {
-        // The surface keeps its own bounds: its picture may reach past them.
-        surface->Invalidate(NativeRect(X, Y, W, H));
-        return;
-    }
     QWidget *client = native_->ClientWidget();
     const QRect area = NativeRect(X, Y, W, H).intersected(client->rect());
     if (!area.isEmpty())
@@ -395,11 +390,8 @@ void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int6
 
 void TWinControl::InvalidateClient()
 {
-    if (!native_)
-        return;
-    if (ClientSurface *surface = native_->Surface())
-        surface->InvalidateAll();
-    else
+    repaint_->ClientChanged();
+    if (native_)
         native_->ClientWidget()->update();
 }
 

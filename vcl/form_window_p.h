@@ -17,7 +17,6 @@ public:
 
     QWidget *Widget() override { return this; }
     QWidget *ClientWidget() override { return surface_; }
-    ClientSurface *Surface() override { return surface_; }
     void Detach() noexcept override;
 
     SurfaceWidget *surface() const { return surface_; }

@@ -5,6 +5,8 @@
 #include "layout/ascii.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,6 +17,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace {
 
@@ -96,12 +101,17 @@ QFont FontToQFont(const TFont &font)
     return result;
 }
 
-struct TPicture::Data {
-    // Encoded data not yet decoded; empty once `image` holds the pixels.
-    QByteArray encoded;
+// A decoded picture, shared by the pictures loaded from the same bytes.
+struct DecodedPicture {
     QImage image;
     // `image` with every pixel's alpha ignored, made on first use.
     QImage opaque;
+};
+
+struct TPicture::Data {
+    // Encoded data not yet decoded; empty once `decoded` holds the pixels.
+    QByteArray encoded;
+    std::shared_ptr<DecodedPicture> decoded;
 };
 
 TPicture::TPicture() : d_(std::make_unique<Data>()) {}
@@ -118,6 +128,82 @@ String LowerExtension(const String &fileName)
     return layout::AsciiLowered(std::string_view(fileName).substr(dot + 1));
 }
 
+// Files of up to this size are read whole and their decoded pictures
+// shared; a larger one is read as the decoder needs it, and decoded for
+// the picture alone.
+constexpr qint64 kMaxSharedFileBytes = qint64{1} << 20;
+
+// The pictures decoded from files, by the bytes they were decoded from,
+// while a picture shows them: every marker made from the same bitmap file
+// shows the same pixels, held once.
+class DecodedFiles {
+public:
+    std::shared_ptr<DecodedPicture> Find(const QByteArray &bytes)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        const auto [first, last] = entries_.equal_range(qHash(bytes));
+        for (auto it = first; it != last; ++it)
+            if (it->second.bytes == bytes)
+                if (std::shared_ptr<DecodedPicture> decoded = it->second.decoded.lock())
+                    return decoded;
+        return nullptr;
+    }
+
+    void Keep(const QByteArray &bytes, const std::shared_ptr<DecodedPicture> &decoded)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        // Those no picture shows any more go, now and then, so that what
+        // the cache holds stays within a small multiple of what is shown.
+        if (entries_.size() >= 2 * kept_ + 16) {
+            std::erase_if(entries_, [](const auto &entry) { return entry.second.decoded.expired(); });
+            kept_ = entries_.size();
+        }
+        entries_.emplace(qHash(bytes), Entry{bytes, decoded});
+    }
+
+private:
+    struct Entry {
+        QByteArray bytes;
+        std::weak_ptr<DecodedPicture> decoded;
+    };
+    std::mutex mutex_;
+    std::unordered_multimap<std::size_t, Entry> entries_;
+    std::size_t kept_ = 0;
+};
+
+DecodedFiles &SharedDecodedFiles()
+{
+    static DecodedFiles files;
+    return files;
+}
+
+// The bitmap file at `path`, opened and read each time, its picture decoded
+// only when no picture shows one decoded from the same bytes. Errors as
+// ReadBitmapFile gives them: whatever keeps a file from being read whole
+// here is left to it.
+std::shared_ptr<DecodedPicture> ReadSharedBitmapFile(const String &path)
+{
+    const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    QFile file(name);
+    QByteArray bytes;
+    // Only regular files: opening a pipe or a device could wait forever.
+    const bool readWhole = QFileInfo(name).isFile() && file.open(QIODevice::ReadOnly)
+        && file.size() <= kMaxSharedFileBytes
+        && (bytes = file.read(kMaxSharedFileBytes + 1)).size() == file.size() && file.error() == QFile::NoError;
+    if (!readWhole)
+        return std::make_shared<DecodedPicture>(DecodedPicture{ReadBitmapFile(path), {}});
+    file.close();
+    DecodedFiles &files = SharedDecodedFiles();
+    if (std::shared_ptr<DecodedPicture> decoded = files.Find(bytes))
+        return decoded;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    auto decoded = std::make_shared<DecodedPicture>(DecodedPicture{ReadBitmap(buffer), {}});
+    buffer.close();
+    files.Keep(bytes, decoded);
+    return decoded;
+}
+
 } // namespace
 
 void TPicture::LoadFromFile(const String &fileName)
@@ -125,56 +211,60 @@ void TPicture::LoadFromFile(const String &fileName)
     const String ext = LowerExtension(fileName);
     if (ext != "bmp")
         throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    QImage image = ReadBitmapFile(fileName);
+    std::shared_ptr<DecodedPicture> decoded = ReadSharedBitmapFile(fileName);
     d_->encoded.clear();
-    d_->image = std::move(image);
-    d_->opaque = QImage();
+    d_->decoded = std::move(decoded);
 }
 
 void TPicture::LoadFromData(const std::string &data)
 {
-    d_->image = QImage();
-    d_->opaque = QImage();
+    d_->decoded.reset();
     d_->encoded = QByteArray(data.data(), qsizetype(data.size()));
 }
 
 bool TPicture::Empty() const noexcept
 {
-    return d_->encoded.isEmpty() && d_->image.isNull();
+    return d_->encoded.isEmpty() && (!d_->decoded || d_->decoded->image.isNull());
 }
 
 struct PictureAccess {
-    static const QImage &Image(const TPicture &picture)
+    static DecodedPicture *Decoded(const TPicture &picture)
     {
         TPicture::Data &d = *picture.d_;
         if (!d.encoded.isEmpty()) {
             QBuffer buffer(&d.encoded);
             QImageReader reader(&buffer);
-            d.image = reader.read();
+            d.decoded = std::make_shared<DecodedPicture>(DecodedPicture{reader.read(), {}});
             d.encoded.clear();
         }
-        return d.image;
+        return d.decoded.get();
+    }
+
+    static const QImage &Image(const TPicture &picture)
+    {
+        static const QImage none;
+        const DecodedPicture *decoded = Decoded(picture);
+        return decoded ? decoded->image : none;
     }
 
     static const QImage &OpaqueImage(const TPicture &picture)
     {
-        const QImage &image = Image(picture);
-        if (!image.hasAlphaChannel())
-            return image;
-        TPicture::Data &d = *picture.d_;
-        if (d.opaque.isNull()) {
+        DecodedPicture *decoded = Decoded(picture);
+        if (!decoded || !decoded->image.hasAlphaChannel())
+            return Image(picture);
+        if (decoded->opaque.isNull()) {
             // Each pixel keeps the colour it was stored with, whatever its
             // alpha: no blending, no premultiplying.
-            QImage opaque = image.convertToFormat(QImage::Format_ARGB32);
+            QImage opaque = decoded->image.convertToFormat(QImage::Format_ARGB32);
             for (int y = 0; y < opaque.height(); ++y) {
                 auto *line = reinterpret_cast<QRgb *>(opaque.scanLine(y));
                 for (int x = 0; x < opaque.width(); ++x)
                     line[x] |= 0xff000000u;
             }
             opaque.reinterpretAsFormat(QImage::Format_RGB32);
-            d.opaque = std::move(opaque);
+            decoded->opaque = std::move(opaque);
         }
-        return d.opaque;
+        return decoded->opaque;
     }
 };
 
@@ -190,22 +280,22 @@ const QImage &PictureOpaqueImage(const TPicture &picture)
 
 // The size read from the headers of data not yet decoded, or that of the
 // decoded image.
-static QSize SizeOf(QByteArray &encoded, const QImage &image)
+static QSize SizeOf(QByteArray &encoded, const DecodedPicture *decoded)
 {
     if (encoded.isEmpty())
-        return image.size();
+        return decoded ? decoded->image.size() : QSize(0, 0);
     QBuffer buffer(&encoded);
     return QImageReader(&buffer).size();
 }
 
 int TPicture::Width() const
 {
-    return SizeOf(d_->encoded, d_->image).width();
+    return SizeOf(d_->encoded, d_->decoded.get()).width();
 }
 
 int TPicture::Height() const
 {
-    return SizeOf(d_->encoded, d_->image).height();
+    return SizeOf(d_->encoded, d_->decoded.get()).height();
 }
 
 QRect QRectOf(const TRect &rect)

@@ -2,7 +2,6 @@
 // The native side of a windowed control: the Qt widget that the control
 // made (CreateNativeWidget) and owns, and what the layer asks of it.
 
-class ClientSurface;
 class QWidget;
 
 class NativeWidget {
@@ -11,8 +10,6 @@ public:
     virtual QWidget *Widget() = 0;
     // Where child widgets live and drawn children are painted.
     virtual QWidget *ClientWidget() { return Widget(); }
-    // The client area's surface, when it keeps a picture of what it drew.
-    virtual ClientSurface *Surface() { return nullptr; }
     // The control's destruction has begun: the widget no longer reaches it
     // and drops whatever arrives until it is deleted.
     virtual void Detach() noexcept = 0;

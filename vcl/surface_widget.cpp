@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QResizeEvent>
 
 #include <cmath>
 #include <exception>
@@ -73,107 +72,27 @@ SurfaceWidget::SurfaceWidget(TWinControl *control, QWidget *parent) : QWidget(pa
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QRect SurfaceWidget::Held() const
-{
-    if (scene_.isNull())
-        return {};
-    // Whole pixels only: with a fractional scale the last device pixel may
-    // hold part of one.
-    const QSizeF size = scene_.deviceIndependentSize();
-    return QRect(0, 0, int(size.width()), int(size.height()));
-}
-
-QRect SurfaceWidget::Tracked() const
-{
-    return rect().united(Held());
-}
-
-void SurfaceWidget::Invalidate(const QRect &area)
-{
-    stale_ += area.intersected(Tracked());
-    const QRect shown = area.intersected(rect());
-    if (!shown.isEmpty())
-        update(shown);
-}
-
-void SurfaceWidget::MarkStale(const QRect &area)
-{
-    stale_ += area.intersected(Tracked());
-}
-
-void SurfaceWidget::InvalidateAll()
-{
-    stale_ = QRegion(Tracked());
-    update();
-}
-
 void SurfaceWidget::paintEvent(QPaintEvent *event)
 {
-    const qreal ratio = devicePixelRatioF();
-    const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
-    if (scene_.isNull() || scene_.devicePixelRatio() != ratio
-        || (scene_.size() != deviceSize && !testAttribute(Qt::WA_StaticContents))) {
-        scene_ = QImage(deviceSize, QImage::Format_RGB32);
-        scene_.setDevicePixelRatio(ratio);
-        stale_ = QRegion(rect());
-    } else if (scene_.size() != deviceSize) {
-        // A static surface keeps its picture: a smaller surface leaves the
-        // part beyond its edge as it is (a scroll bar over it for a while),
-        // unless that part is large; a larger one gets the picture grown,
-        // the new part marked stale by resizeEvent.
-        const QSize covering = scene_.size().expandedTo(deviceSize);
-        const bool oversized = covering.width() > deviceSize.width() + deviceSize.width() / 4
-            || covering.height() > deviceSize.height() + deviceSize.height() / 4;
-        const QSize kept = oversized ? deviceSize : covering;
-        if (kept != scene_.size()) {
-            scene_ = scene_.copy(QRect(QPoint(0, 0), kept));
-            scene_.setDevicePixelRatio(ratio);
-            stale_ = stale_.intersected(Tracked());
-        }
-    }
+    // Without its control the surface leaves the backing store as it is.
+    if (!control_)
+        return;
     // Painting runs no handler and opens no box: what fails is reported
-    // once the paint has ended. What failed to draw is not drawn again until
-    // it changes, so that a control that cannot paint is reported once.
+    // once the paint has ended. A control that fails is left out and the
+    // rest of the region drawn all the same.
     std::exception_ptr failure;
-    QRegion redraw;
-    try {
-        // Without its control the surface shows what it last drew.
-        if (!control_)
-            stale_ = QRegion();
-        else
-            control_->Repaint().TakePendingRedraws();
-        redraw = stale_.intersected(event->region());
-        if (!redraw.isEmpty()) {
-            QPainter scenePainter(&scene_);
-            scenePainter.setFont(font());
-            for (const QRect &area : redraw) {
-                SavedPainterState saved(scenePainter);
-                scenePainter.setClipRect(area);
-                control_->Repaint().PaintClient(scenePainter, area);
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    stale_ -= redraw;
     {
         QPainter painter(this);
+        painter.setFont(font());
         for (const QRect &area : event->region()) {
-            const QRectF source(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio);
-            painter.drawImage(QRectF(area), scene_, source);
+            SavedPainterState saved(painter);
+            painter.setClipRect(area);
+            if (std::exception_ptr failed = control_->Repaint().PaintClient(painter, area); failed && !failure)
+                failure = std::move(failed);
         }
     }
     if (failure)
         ReportPaintFailure(std::move(failure));
-}
-
-void SurfaceWidget::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    // Changes are marked where the picture holds pixels, beyond the edge
-    // too; what the surface shows now beyond the picture is drawn afresh.
-    const QRect held = Held();
-    stale_ = stale_.intersected(Tracked()) + (QRegion(rect()) - held);
 }
 
 void SurfaceWidget::mousePressEvent(QMouseEvent *event)

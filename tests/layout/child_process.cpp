@@ -5,21 +5,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace layout_test {
 
 namespace {
-
-bool DropPrivileges() noexcept
-{
-    if (::geteuid() != 0)
-        return true;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(kUnprivilegedId) == 0
-        && ::setuid(kUnprivilegedId) == 0;
-}
 
 bool WriteAll(int fd, const std::string &bytes) noexcept
 {
@@ -35,14 +26,12 @@ bool WriteAll(int fd, const std::string &bytes) noexcept
     return true;
 }
 
-[[noreturn]] void RunChild(ChildUser user, const std::function<std::string(int)> &body, int reportFd)
+[[noreturn]] void RunChild(const std::function<std::string(int)> &body, int reportFd)
 {
     int status = ChildProcess::kChildFailed;
     try {
-        if (user == ChildUser::Same || DropPrivileges()) {
-            if (WriteAll(reportFd, body(reportFd)))
-                status = 0;
-        }
+        if (WriteAll(reportFd, body(reportFd)))
+            status = 0;
     } catch (...) {
     }
     // _exit: the child must not run the test framework's exit handlers.
@@ -51,7 +40,7 @@ bool WriteAll(int fd, const std::string &bytes) noexcept
 
 } // namespace
 
-ChildProcess::ChildProcess(ChildUser user, std::function<std::string(int reportFd)> body)
+ChildProcess::ChildProcess(std::function<std::string(int reportFd)> body)
 {
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -61,7 +50,7 @@ ChildProcess::ChildProcess(ChildUser user, std::function<std::string(int reportF
     pid_ = ::fork();
     if (pid_ == 0) {
         ::close(fds[0]);
-        RunChild(user, body, fds[1]);
+        RunChild(body, fds[1]);
     }
     ::close(fds[1]);
     reportFd_ = fds[0];

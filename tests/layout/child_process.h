@@ -8,19 +8,12 @@
 
 namespace layout_test {
 
-// The user and group "nobody".
-inline constexpr uid_t kUnprivilegedId = 65534;
-
-enum class ChildUser { Same, Unprivileged };
-
 class ChildProcess {
 public:
     // The child runs `body` with the write end of the report pipe, writes
-    // what it returns to the pipe and exits with 0. As ChildUser::Unprivileged
-    // a root parent's child first becomes "nobody"; a child of anyone else
-    // stays who it is, as permissions already stop it. A child that cannot
-    // drop its privileges, or whose body throws, exits with kChildFailed.
-    ChildProcess(ChildUser user, std::function<std::string(int reportFd)> body);
+    // what it returns to the pipe and exits with 0. A child whose body
+    // throws, or whose report cannot be written, exits with kChildFailed.
+    explicit ChildProcess(std::function<std::string(int reportFd)> body);
     // Kills and reaps a child that is still running.
     ~ChildProcess();
     ChildProcess(const ChildProcess &) = delete;

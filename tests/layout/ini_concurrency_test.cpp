@@ -14,7 +14,6 @@
 namespace {
 
 using layout_test::ChildProcess;
-using layout_test::ChildUser;
 using layout_test::TempFolder;
 
 const char *const kKeys[] = {"Left", "Top", "Width", "Height", "OffsetX", "OffsetY", "OldLeft", "OldTop"};
@@ -43,8 +42,8 @@ TEST(IniConcurrency, TwoWritersNeverLeaveATornFile)
             return std::string("done");
         };
     };
-    ChildProcess first(ChildUser::Same, writer(100000));
-    ChildProcess second(ChildUser::Same, writer(-100000));
+    ChildProcess first(writer(100000));
+    ChildProcess second(writer(-100000));
     ASSERT_TRUE(first.Started() && second.Started());
 
     // Look at the file for as long as either writer is at work, and note how

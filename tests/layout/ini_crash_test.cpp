@@ -17,7 +17,6 @@ namespace {
 
 using layout::IniFile;
 using layout_test::ChildProcess;
-using layout_test::ChildUser;
 using layout_test::NamesIn;
 using layout_test::ReadBytes;
 using layout_test::TempFolder;
@@ -43,7 +42,7 @@ TEST(IniCrash, KilledBetweenTemporaryFileAndRenameLeavesTheOldFile)
     const std::string oldBytes = "[PC]\r\nLeft=1\r\nTop=2\r\n; kept\n";
     WriteBytes(path, oldBytes);
 
-    ChildProcess child(ChildUser::Same, [&](int reportFd) {
+    ChildProcess child([&](int reportFd) {
         stopReportFd = reportFd;
         layout::internal::SetBeforeRenameHook(&StopBeforeRename);
         return std::string(IniFile(path).WriteInteger("PC", "Left", 99) ? "not stopped" : "failed");

@@ -2,6 +2,7 @@
 // and the toolkit's own decoding of the variants that load (the public BMP
 // suite is in bitmap_suite_test.cpp).
 #include "vcl/bitmap_file_p.h"
+#include "unprivileged.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -221,39 +220,24 @@ TEST_F(BitmapFileTest, MissingFileFolderOrPipeCannotBeOpened)
 }
 
 // Run by a user that the file's mode keeps out: root reads anything, so as
-// root a forked child drops to nobody first.
+// root it runs as nobody.
 TEST_F(BitmapFileTest, UnreadableFileCannotBeOpened)
 {
     const QString path = Write("locked.bmp", Picture().Encode());
     ASSERT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0), 0);
     const String name = path.toStdString();
-    const auto opensWithError = [&name] {
+    const std::string outcome = RunUnprivileged([&name]() -> std::string {
         try {
             ReadBitmapFile(name);
+            return "loaded";
         } catch (const EFOpenError &e) {
-            return e.Message() == "Cannot open file " + name;
+            return e.Message();
         } catch (...) {
+            return "another error";
         }
-        return false;
-    };
-    if (geteuid() != 0) {
-        EXPECT_TRUE(opensWithError());
-        return;
-    }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
-        _exit(opensWithError() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 3)
-        GTEST_SKIP() << "cannot switch to uid 65534 here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    });
+    EXPECT_EQ(outcome, "Cannot open file " + name);
 }
 
 TEST_F(BitmapFileTest, EmptyFileGivesEmptyPicture)

@@ -339,7 +339,7 @@ TEST_F(RandomPanel, PaintingAnAreaFarLargerThanAnyWindowShowsTheSame)
     QImage image(300, 200, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setFont(panel->Native().Widget()->font());
-    panel->Repaint().PaintClient(painter, huge);
+    EXPECT_FALSE(panel->Repaint().PaintClient(painter, huge)) << "no control failed";
     painter.end();
     ASSERT_EQ(FirstDifference(image, PlainPicture()), "same");
 }

@@ -1,8 +1,8 @@
 // Which parts of a surface are painted again when the controls on it come,
-// go, move or change: what its paint events receive (shown again on the
-// screen) and what of that it draws again through its controls (the rest
-// comes from its retained picture). Where a control stood and where it
-// stands, nothing else.
+// go, move or change: what its paint events receive and what of that it
+// draws again through its controls, which is all of it: the window's
+// backing store is the one picture of what was drawn. Where a control
+// stood and where it stands, nothing else.
 #include "vcl/forms.h"
 #include "vcl/graphics_p.h"
 #include "vcl/images.h"
@@ -137,7 +137,8 @@ struct RepaintCase {
     // Where the panel's surface paints again, in its own coordinates.
     QRegion painted;
     // What of that it draws again through its controls; the same unless
-    // said otherwise.
+    // said otherwise (nothing here says otherwise: every painted pixel is
+    // drawn again).
     std::optional<QRegion> redrawn = std::nullopt;
 };
 
@@ -164,9 +165,9 @@ const RepaintCase kRepaintCases[] = {
          w.marker->SetLeft(100);
          w.marker->SetTop(120);
      },
-     Rects({{20, 30, 32, 32}, {100, 30, 32, 32}, {100, 120, 32, 32}}),
-     // The place it passed through comes back from the retained picture.
-     Rects({{20, 30, 32, 32}, {100, 120, 32, 32}})},
+     // The place it passed through too: Qt was asked to draw it again
+     // when the control came there.
+     Rects({{20, 30, 32, 32}, {100, 30, 32, 32}, {100, 120, 32, 32}})},
     {"GrowingRepaintsTheLargerRectangle", [](World &w) { w.marker = w.Marker(w.panel, 20, 30); },
      [](World &w) { w.marker->SetWidth(64); }, Rects({{20, 30, 64, 32}})},
     {"HidingRepaintsWhereItWas", [](World &w) { w.marker = w.Marker(w.panel, 20, 30); },
@@ -210,8 +211,9 @@ const RepaintCase kRepaintCases[] = {
          w.label->SetCaption("PC");
      },
      [](World &w) { w.label->SetCaption("PC12"); }, Rects({{50, 60, 40, 13}})},
-    // Where a windowed control was shows again from the retained picture.
-    {"DestroyedWindowedControlRedrawsNothingUnderIt",
+    // Where a windowed control was is drawn again through the controls
+    // under it.
+    {"DestroyedWindowedControlRedrawsWhatItCovered",
      [](World &w) {
          w.Marker(w.panel, 100, 50);
          // Drawn whole before the frame comes over it.
@@ -220,7 +222,7 @@ const RepaintCase kRepaintCases[] = {
          w.frame->SetParent(w.panel);
          w.frame->SetBounds(90, 40, 36, 47);
      },
-     [](World &w) { delete w.frame; }, Rects({{90, 40, 36, 47}}), QRegion()},
+     [](World &w) { delete w.frame; }, Rects({{90, 40, 36, 47}})},
     // Setting what a control already has changes nothing.
     {"PictureSettingsAsTheyAreRepaintNothing", [](World &w) { w.marker = w.Marker(w.panel, 20, 30); },
      [](World &w) {
@@ -276,9 +278,9 @@ TEST_P(Repaint, PaintsExactlyWhatChanged)
 INSTANTIATE_TEST_SUITE_P(Cases, Repaint, ::testing::ValuesIn(kRepaintCases),
                          [](const ::testing::TestParamInfo<RepaintCase> &info) { return info.param.name; });
 
-// A windowed control moving over a surface: the surface shows what it
-// uncovers from its retained picture, and the control's own picture moves
-// with it unpainted.
+// A windowed control moving over a surface: the surface draws what it
+// uncovers, nothing more, and the control's own pixels move with it
+// unpainted.
 TEST(RepaintUnderAWindowedControl, MovingFramePaintsOnlyWhatItUncovers)
 {
     World world;
@@ -297,15 +299,15 @@ TEST(RepaintUnderAWindowedControl, MovingFramePaintsOnlyWhatItUncovers)
     frame->SetLeft(104);
     Settle();
     EXPECT_EQ(underneath.Painted(), Rects({{100, 50, 4, 47}}));
-    EXPECT_EQ(world.probe->redrawn, QRegion()) << "no control is drawn again";
+    EXPECT_EQ(world.probe->redrawn, Rects({{100, 50, 4, 47}}));
     EXPECT_EQ(itself.Painted(), QRegion());
 }
 
 // Scroll bars coming and going over a form's client area. A form's client
-// area does not depend on its size, so what lay under the bars comes back
-// from the retained picture, and only what changed under them while they
-// were there is drawn again.
-TEST(RepaintOnAForm, ScrollBarsGoingDrawOnlyWhatChangedUnderThem)
+// area does not depend on its size, so when the bars go only what they
+// covered is drawn again, with what changed under them meanwhile, and the
+// control that made them come where it was.
+TEST(RepaintOnAForm, ScrollBarsGoingDrawWhatTheyCovered)
 {
     World world;
     ASSERT_TRUE(world.exposed);
@@ -335,7 +337,7 @@ TEST(RepaintOnAForm, ScrollBarsGoingDrawOnlyWhatChangedUnderThem)
     delete beyond;
     Settle();
     ASSERT_EQ(QRect(0, 0, world.form.ClientWidth(), world.form.ClientHeight()), client);
-    EXPECT_EQ(probe->redrawn, (QRegion(lowPlace) - shown) + beyondPlace.intersected(client));
+    EXPECT_EQ(probe->redrawn, (QRegion(client) - shown) + beyondPlace.intersected(client));
 
     // And what the window shows is the form painted afresh.
     QWidget *surface = world.form.Native().ClientWidget();
@@ -349,7 +351,7 @@ TEST(RepaintOnAForm, ScrollBarsGoingDrawOnlyWhatChangedUnderThem)
     QPainter painter(&afresh);
     painter.setFont(surface->font());
     painter.setClipRect(client);
-    world.form.Repaint().PaintClient(painter, client);
+    EXPECT_FALSE(world.form.Repaint().PaintClient(painter, client)) << "no control failed";
     painter.end();
     EXPECT_TRUE(onScreen == afresh);
 }
