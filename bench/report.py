@@ -22,6 +22,7 @@ import statistics
 import sys
 
 FRAME_MS = 1000 / 60
+REPAINT_GOAL_MS = FRAME_MS / 2  # a full repaint at 10,000 markers within half a frame
 HEADER = ("what", "wall", "cpu", "against", "ratio", "goal")
 
 
@@ -159,7 +160,7 @@ def repaint_rows(table, m):
     for n in (1, 1000, 10000):
         wall, cpu = m(f"BM_FullRepaint/{n}")
         table.row(f"{n} marker" + ("s" if n > 1 else ""), ms(wall), ms(cpu), "60 Hz frame",
-                  f"{wall / FRAME_MS:.2f}", verdict(wall, FRAME_MS) if n == 10000 else "")
+                  f"{wall / FRAME_MS:.2f}", verdict(wall, REPAINT_GOAL_MS) if n == 10000 else "")
 
 
 def prompt_rows(table, m):

@@ -4,28 +4,36 @@
 #include "vcl/application_p.h"
 #include "vcl/mouse_capture.h"
 
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QPointer>
 
-#include <cstdio>
 #include <utility>
 
 namespace {
 
+// Errors that no box shows, as warnings: Qt's message handler writes them to
+// standard error unless QT_LOGGING_RULES turns the category off.
+Q_LOGGING_CATEGORY(lcErrors, "roomplan.errors", QtWarningMsg)
+
 constexpr char kNotAnError[] = "An object that is not an error was thrown.";
 
-void WriteToStandardError(const String &text) noexcept
+void LogError(const String &text) noexcept
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    try {
+        qCWarning(lcErrors).noquote() << QString::fromStdString(text);
+    } catch (...) {
+        // Nowhere left to report it.
+    }
 }
 
-// An error in the application's error box, or on standard error.
+// An error in the application's error box, or in the log.
 void ShowError(const Exception &error)
 {
     if (Application)
         Application->ShowException(error);
     else
-        WriteToStandardError(ErrorBoxText(error.Message()));
+        LogError(ErrorBoxText(error.Message()));
 }
 
 // A thrown object that is not an error, in the application's box for those.
@@ -34,7 +42,7 @@ void ShowOther(const String &text)
     if (Application)
         Application->ShowApplicationError(text);
     else
-        WriteToStandardError(text);
+        LogError(text);
 }
 
 } // namespace
@@ -84,11 +92,11 @@ void ReportPaintFailure(std::exception_ptr failure) noexcept
                 std::rethrow_exception(failure);
             } catch (const EAbort &) {
             } catch (const Exception &e) {
-                WriteToStandardError(ErrorBoxText(e.Message()));
+                LogError(ErrorBoxText(e.Message()));
             } catch (const std::exception &e) {
-                WriteToStandardError(e.what());
+                LogError(e.what());
             } catch (...) {
-                WriteToStandardError(kNotAnError);
+                LogError(kNotAnError);
             }
         } catch (...) {
         }

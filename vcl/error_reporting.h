@@ -3,7 +3,8 @@
 // and the program goes on; what escapes start-up is shown in a box of its
 // own. Every event from the window system runs its handlers through
 // GuardEvent. Without an application object, whose box it would be, the
-// message goes to standard error.
+// message is logged as a warning of the category "roomplan.errors", which
+// Qt writes to standard error unless QT_LOGGING_RULES turns it off.
 
 #include "vcl/sysutils.h"
 

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTest>
 
@@ -125,10 +126,38 @@ TEST_F(ErrorBox, StartupShowsEveryErrorAbortIncluded)
     }
 }
 
+// What the tests without an application object log: the category, the
+// type and the text of each message, while it lives.
+class LogRecorder {
+public:
+    LogRecorder() : previous_(qInstallMessageHandler(&LogRecorder::Record)) { current_ = this; }
+    ~LogRecorder()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    LogRecorder(const LogRecorder &) = delete;
+    LogRecorder &operator=(const LogRecorder &) = delete;
+
+    std::vector<std::string> messages;
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        const char *kind = type == QtWarningMsg ? "warning" : "other";
+        current_->messages.push_back(std::string(context.category ? context.category : "") + " " + kind + ": "
+                                     + text.toStdString());
+    }
+
+    static inline LogRecorder *current_ = nullptr;
+    QtMessageHandler previous_;
+};
+
 // Controls work without an application object, as these tests use them:
-// what their handlers throw then goes to standard error, and the program
-// goes on.
-TEST(ErrorWithoutApplication, GoesToStandardErrorAndTheProgramGoesOn)
+// what their handlers throw then goes to the log as a warning of the
+// program's error category, which QT_LOGGING_RULES turns off as any other,
+// and the program goes on.
+TEST(ErrorWithoutApplication, IsLoggedAndTheProgramGoesOn)
 {
     ASSERT_EQ(Application, nullptr);
     TButton button(nullptr);
@@ -138,14 +167,26 @@ TEST(ErrorWithoutApplication, GoesToStandardErrorAndTheProgramGoesOn)
         throw EFOpenError("Cannot open file /opt/roomplan/AddPc.bmp");
     };
     auto *widget = static_cast<QAbstractButton *>(button.Native().Widget());
-    ::testing::internal::CaptureStderr();
-    widget->click();
-    GuardEvent([] { throw EAbort("Operation aborted"); });
-    widget->click();
-    const std::string written = ::testing::internal::GetCapturedStderr();
+    {
+        LogRecorder log;
+        widget->click();
+        GuardEvent([] { throw EAbort("Operation aborted"); });
+        widget->click();
+        EXPECT_EQ(log.messages, std::vector<std::string>(2, "roomplan.errors warning: Cannot open file "
+                                                            "/opt/roomplan/AddPc.bmp."))
+            << "each error once, and EAbort silent";
+    }
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(written, "Cannot open file /opt/roomplan/AddPc.bmp.\nCannot open file /opt/roomplan/AddPc.bmp.\n")
-        << "each error once, and EAbort silent";
+
+    // Turned off as a user turns it off.
+    QLoggingCategory::setFilterRules(QStringLiteral("roomplan.errors.warning=false"));
+    {
+        LogRecorder log;
+        widget->click();
+        EXPECT_TRUE(log.messages.empty());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_EQ(clicks, 3);
 }
 
 // Pointer capture --------------------------------------------------------
