@@ -169,6 +169,12 @@ class Mutter(desktop.Session):
     def _start_pipeline(self):
         self._pipeline = self.spawn("gstreamer", [
             "gst-launch-1.0", "-q", "pipewiresrc", f"path={self._node}", "always-copy=true", "!",
+            # mutter records a frame only into a buffer that the pipeline has
+            # given back, and drops it otherwise; when the test is slow to read
+            # (a busy machine), the last frame would be lost and the picture
+            # stay old. The queue gives every buffer back at once and keeps
+            # the newest frame only.
+            "queue", "leaky=downstream", "max-size-buffers=1", "max-size-bytes=0", "max-size-time=0", "!",
             "videoconvert", "!", f"video/x-raw,format=RGB,width={self.output_size[0]},height={self.output_size[1]}",
             "!", "fdsink", "fd=1"], stdout=subprocess.PIPE)
         threading.Thread(target=self._read_frames, args=(self._pipeline.stdout,), name="screen-cast",
