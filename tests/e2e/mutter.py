@@ -25,14 +25,23 @@ from harness import poll
 
 MONITOR_SIZE = (800, 600)  # in logical pixels
 BTN_LEFT = 0x110  # from linux/input-event-codes.h
-CURSOR_HIDDEN = 0  # the screen cast's cursor-mode: the pointer is not drawn
+CURSOR_EMBEDDED = 1  # the screen cast's cursor-mode: the pointer is drawn in
+# Where the pointer is parked, in turn: the monitor's bottom-right corner,
+# where only its tip shows, in the corner that the comparisons leave out.
+PARKING_CORNER = 4
+FRESH_FRAME_TIMEOUT = 2.0
 SYSTEM_SCHEMAS = "/usr/share/glib-2.0/schemas"
 # The session's settings where GNOME's defaults do not suit a test. A key
 # repeats while the program has not yet seen its release, which a busy
-# machine delays: a typed answer would come out with a digit many times.
+# machine delays: a typed answer would come out with a digit many times. A
+# window that shows or goes is animated, and a screenshot would catch it
+# half drawn.
 SETTINGS = """\
 [org.gnome.desktop.peripherals.keyboard]
 repeat=false
+
+[org.gnome.desktop.interface]
+enable-animations=false
 """
 
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"
@@ -51,6 +60,12 @@ class Mutter(desktop.Session):
         # draws its buffers at the scale.
         self.output_size = (MONITOR_SIZE[0] * scale, MONITOR_SIZE[1] * scale)
         self.screen_scale = scale
+        self.ignored_area = desktop.Rect(self.output_size[0] - PARKING_CORNER, self.output_size[1] - PARKING_CORNER,
+                                         PARKING_CORNER, PARKING_CORNER)
+        self._parking = [(self.output_size[0] - 1, self.output_size[1] - 1),
+                         (self.output_size[0] - 2, self.output_size[1] - 1)]
+        self._pointer = None
+        self._buttons_held = 0
         self._frame_bytes = self.output_size[0] * self.output_size[1] * 3
         self._bus = None
         self._remote = None  # the RemoteDesktop session's interface
@@ -146,7 +161,7 @@ class Mutter(desktop.Session):
         cast_path = bus.get_object(SCREEN_CAST, "/org/gnome/Mutter/ScreenCast").CreateSession(
             {"remote-desktop-session-id": session_id}, dbus_interface=SCREEN_CAST)
         self._stream = bus.get_object(SCREEN_CAST, cast_path).RecordMonitor(
-            "", {"cursor-mode": dbus.UInt32(CURSOR_HIDDEN)}, dbus_interface=f"{SCREEN_CAST}.Session")
+            "", {"cursor-mode": dbus.UInt32(CURSOR_EMBEDDED)}, dbus_interface=f"{SCREEN_CAST}.Session")
 
         node = []
         loop = GLib.MainLoop()
@@ -169,6 +184,12 @@ class Mutter(desktop.Session):
     def _start_pipeline(self):
         self._pipeline = self.spawn("gstreamer", [
             "gst-launch-1.0", "-q", "pipewiresrc", f"path={self._node}", "always-copy=true", "!",
+            # mutter records a frame only into a buffer that the pipeline has
+            # given back, and drops it otherwise; when the test is slow to read
+            # (a busy machine), the last frame would be lost and the picture
+            # stay old. The queue gives every buffer back at once and keeps
+            # the newest frame only.
+            "queue", "leaky=downstream", "max-size-buffers=1", "max-size-bytes=0", "max-size-time=0", "!",
             "videoconvert", "!", f"video/x-raw,format=RGB,width={self.output_size[0]},height={self.output_size[1]}",
             "!", "fdsink", "fd=1"], stdout=subprocess.PIPE)
         threading.Thread(target=self._read_frames, args=(self._pipeline.stdout,), name="screen-cast",
@@ -209,12 +230,30 @@ class Mutter(desktop.Session):
     # ---------------------------------------------------------------- pictures
 
     def screenshot(self):
-        """The monitor's latest picture as an RGB image. mutter sends one
-        whenever the screen changed; the pointer is not drawn into it."""
+        """The monitor's picture as an RGB image, as it is now.
+
+        mutter sends a frame when the screen changes, but may leave out the
+        last one of a quick run of changes, the picture then staying old
+        until the next. So while the pointer is parked, it is moved to the
+        other parking place, which draws the screen again, until a frame
+        comes that was made after that move."""
         self.alive_or_fail()
+        with self._frame_lock:
+            seen = self._frames_seen
+        if self._pointer in self._parking and not self._buttons_held:
+            def fresh():
+                other = self._parking[1 - self._parking.index(self._pointer)]
+                self.move_to(*other)
+                with self._frame_lock:
+                    return self._frame_lock.wait_for(lambda: self._frames_seen > seen, timeout=FRESH_FRAME_TIMEOUT)
+            poll(fresh, harness.WINDOW_TIMEOUT, lambda: f"a new frame of the screen cast{self.log_note('gstreamer')}",
+                 interval=0)
         with self._frame_lock:
             data = self._frame
         return Image.frombytes("RGB", self.output_size, data)
+
+    def park_pointer(self):
+        self.move_to(*self._parking[0])
 
     # ---------------------------------------------------------------- input
 
@@ -222,13 +261,16 @@ class Mutter(desktop.Session):
         if not (0 <= x < self.output_size[0] and 0 <= y < self.output_size[1]):
             raise ValueError(f"({x}, {y}) lies outside the {self.output_size} monitor")
         self._remote.NotifyPointerMotionAbsolute(self._stream, float(x), float(y))
+        self._pointer = (x, y)
         self._settle_input()
 
     def press(self):
+        self._buttons_held += 1
         self._remote.NotifyPointerButton(BTN_LEFT, True)
         self._settle_input()
 
     def release(self):
+        self._buttons_held = max(0, self._buttons_held - 1)
         self._remote.NotifyPointerButton(BTN_LEFT, False)
         self._settle_input()
 
