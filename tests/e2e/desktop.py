@@ -520,7 +520,7 @@ class DesktopProgram(harness.Program):
         return poll(steady, harness.WINDOW_TIMEOUT, "the window's picture to stop changing", interval=0.1)
 
 
-class DesktopTestCase(harness.ProgramTestCase):
+class DesktopTestCase(harness.SessionTestCase):
     """A test case with a session of `session_class` of its own for each
     test, ended with the test whatever happens."""
 
@@ -537,25 +537,8 @@ class DesktopTestCase(harness.ProgramTestCase):
                                "(scripts/install-deps --test)")
         require_tools(cls.session_class.tools)
 
-    def setUp(self):
-        super().setUp()
-        self.session = self.session_class(self.workdir, scale=self.scale)
-        try:
-            self.session.start()
-        except BaseException:
-            self.session.stop()
-            raise
+    def make_session(self):
+        return self.session_class(self.workdir, scale=self.scale)
 
     def make_program(self, folder, **options):
         return DesktopProgram(self.session, folder, **options)
-
-    def save_screenshot(self, name):
-        path = os.path.join(self.workdir, f"{name}.png")
-        self.session.screenshot().save(path)
-        return path
-
-    def tearDown(self):
-        try:
-            super().tearDown()
-        finally:
-            self.session.stop()

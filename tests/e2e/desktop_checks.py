@@ -47,6 +47,17 @@ def press_with_keys(program, caption, tabs_from="Add"):
     program.key(*["Tab"] * (TABS_FROM_ADD[caption] - TABS_FROM_ADD[tabs_from]), "space")
 
 
+def answer_prompt(program, prompt, title, answer):
+    """Replaces the prompt's text with `answer`, waits until the prompt shows
+    it, and presses Enter."""
+    program.activate(prompt)
+    program.key("ctrl+a")
+    program.type_text(answer)
+    harness.poll(lambda: [f.text for f in program.accessible_window(title).find_all("text")] == [answer],
+                 harness.WINDOW_TIMEOUT, f"the typed answer {answer!r} in the prompt {title!r}")
+    program.key("Return")
+
+
 def parents_named(output):
     """For each title of a window that the program made, the titles of the
     parents that it named, from the protocol log (WAYLAND_DEBUG=client).
@@ -141,12 +152,7 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
                 self.assertEqual([n.name for n in seen.find_all("push button")], ["OK", "Cancel"])
                 if title == NAME_PROMPT:
                     self.check_blocks_the_main_window(program, prompt)
-            program.activate(prompt)
-            program.key("ctrl+a")
-            program.type_text(answer)
-            harness.poll(lambda: [f.text for f in program.accessible_window(title).find_all("text")] == [answer],
-                         harness.WINDOW_TIMEOUT, f"the typed answer {answer!r} in the prompt {title!r}")
-            program.key("Return")
+            answer_prompt(program, prompt, title, answer)
         program.wait_window_gone(prompt)
         shot = markers.wait_for_window(program, [START], allowed=[LABEL])
         self.assert_label_under(shot, *START)
@@ -248,12 +254,7 @@ class ScaledOutputChecks:
         for title, answer in zip(PROMPT_TITLES, ("PC01", *map(str, START))):
             prompt = program.wait_window(title)
             prompt.wait_settled()
-            program.activate(prompt)
-            program.key("ctrl+a")
-            program.type_text(answer)
-            harness.poll(lambda: [f.text for f in program.accessible_window(title).find_all("text")] == [answer],
-                         harness.WINDOW_TIMEOUT, f"the typed answer {answer!r} in the prompt {title!r}")
-            program.key("Return")
+            answer_prompt(program, prompt, title, answer)
         program.wait_window_gone(prompt)
         marker = harness.poll(lambda: [n for n in program.accessible_window("Form1").walk()
                                        if n.name == "Computer PC01"], harness.WINDOW_TIMEOUT, "the marker")[0]

@@ -473,3 +473,36 @@ class ProgramTestCase(unittest.TestCase):
         else:
             shutil.rmtree(self.workdir, ignore_errors=True)
         return result
+
+
+class SessionTestCase(ProgramTestCase):
+    """A test case whose programs show in a session that it starts itself
+    for each test (a Wayland compositor), ended with the test whatever
+    happens; no X display of its own is started for it."""
+
+    def make_session(self):
+        """The session for this test, not yet started."""
+        raise NotImplementedError
+
+    def start_display(self):
+        return None  # the session comes from make_session, started in setUp
+
+    def setUp(self):
+        super().setUp()
+        self.session = self.make_session()
+        try:
+            self.session.start()
+        except BaseException:
+            self.session.stop()
+            raise
+
+    def save_screenshot(self, name):
+        path = os.path.join(self.workdir, f"{name}.png")
+        self.session.screenshot().save(path)
+        return path
+
+    def tearDown(self):
+        try:
+            super().tearDown()
+        finally:
+            self.session.stop()

@@ -455,15 +455,12 @@ class WaylandProgram(harness.Program):
         return poll(steady, WINDOW_TIMEOUT, "the window's picture to stop changing", interval=0.1)
 
 
-class WaylandTestCase(harness.ProgramTestCase):
+class WaylandTestCase(harness.SessionTestCase):
     """A test case with a Wayland session of its own for each test, ended
     with the test whatever happens; `floating` and `xwayland` as for Sway."""
 
     floating = True
     xwayland = False
-
-    def start_display(self):
-        return None  # the session is sway's, started in setUp
 
     @classmethod
     def check_environment(cls, accessibility_bus=False):
@@ -472,25 +469,8 @@ class WaylandTestCase(harness.ProgramTestCase):
         harness.require_program_files()
         require_tools()
 
-    def setUp(self):
-        super().setUp()
-        self.session = Sway(self.workdir, floating=self.floating, xwayland=self.xwayland)
-        try:
-            self.session.start()
-        except BaseException:
-            self.session.stop()
-            raise
+    def make_session(self):
+        return Sway(self.workdir, floating=self.floating, xwayland=self.xwayland)
 
     def make_program(self, folder, **options):
         return WaylandProgram(self.session, folder, **options)
-
-    def save_screenshot(self, name):
-        path = os.path.join(self.workdir, f"{name}.png")
-        self.session.screenshot().save(path)
-        return path
-
-    def tearDown(self):
-        try:
-            super().tearDown()
-        finally:
-            self.session.stop()

@@ -351,7 +351,7 @@ struct CopyWay {
     std::string state = home + "/.local/state";
     std::string plan = state + "/plan";
     std::string copy = plan + "/plan.ini";
-    std::string shared = root + "/shared"; // a folder beside, for links to point into
+    std::string elsewhere = root + "/elsewhere"; // a folder beside, for links to point into
 };
 
 struct WayCase {
@@ -377,33 +377,33 @@ TEST(UserCopyWay, TheWriteGoesOnlyWhereNoOtherUserCanLeadIt)
         {"the state home a link to a folder of the user's own",
          [](const CopyWay &w) {
              w.MakeFolders({0755, 0700});
-             MakeFolder(w.shared, 0700);
-             MakeLink(w.shared, w.state);
+             MakeFolder(w.elsewhere, 0700);
+             MakeLink(w.elsewhere, w.state);
          },
-         true, "shared/plan/plan.ini"},
+         true, "elsewhere/plan/plan.ini"},
         {"the state home a link to a folder that everyone may write",
          [](const CopyWay &w) {
              w.MakeFolders({0755, 0700});
-             MakeFolder(w.shared, 0777);
-             MakeLink(w.shared, w.state);
+             MakeFolder(w.elsewhere, 0777);
+             MakeLink(w.elsewhere, w.state);
          },
          false},
         {"the copy a link to a file in a folder that everyone may write",
          [](const CopyWay &w) {
              w.MakeFolders({0755, 0700, 0700, 0700});
-             MakeFolder(w.shared, 0777);
-             WriteBytes(w.shared + "/plan.ini", "[PC]\r\nLeft=2\r\n");
-             MakeLink(w.shared + "/plan.ini", w.copy);
+             MakeFolder(w.elsewhere, 0777);
+             WriteBytes(w.elsewhere + "/plan.ini", "[PC]\r\nLeft=2\r\n");
+             MakeLink(w.elsewhere + "/plan.ini", w.copy);
          },
          false},
         {"the copy a link to a file of the user's own",
          [](const CopyWay &w) {
              w.MakeFolders({0755, 0700, 0700, 0700});
-             MakeFolder(w.shared, 0700);
-             WriteBytes(w.shared + "/plan.ini", "");
-             MakeLink("../../../../shared/plan.ini", w.copy);
+             MakeFolder(w.elsewhere, 0700);
+             WriteBytes(w.elsewhere + "/plan.ini", "");
+             MakeLink("../../../../elsewhere/plan.ini", w.copy);
          },
-         true, "shared/plan.ini"},
+         true, "elsewhere/plan.ini"},
         {"the copy a link to a missing file in a folder of the user's own",
          [](const CopyWay &w) {
              w.MakeFolders({0755, 0700, 0700, 0700});
