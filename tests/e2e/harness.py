@@ -86,6 +86,33 @@ def require_program_files():
             raise RuntimeError(f"{name} must name an existing file, got {path!r}")
 
 
+def where_it_waits(pid):
+    """What a process that should have ended is doing: each thread's state
+    and the kernel function it sleeps in, and with gdb at hand the stack of
+    every thread, so that a program that hangs can be told from one that was
+    never asked to end."""
+    lines = ["--- the program's threads (state, where the kernel has it wait) ---"]
+    tasks = f"/proc/{pid}/task"
+    for tid in sorted(os.listdir(tasks) if os.path.isdir(tasks) else [], key=int):
+        def read(name):
+            try:
+                with open(f"{tasks}/{tid}/{name}") as f:
+                    return f.read().strip()
+            except OSError:
+                return "?"
+        state = read("stat").rsplit(")", 1)[-1].split()[:1]
+        lines.append(f"{tid} {read('comm')}: {' '.join(state)} {read('wchan')}")
+    if shutil.which("gdb"):
+        try:
+            out = subprocess.run(["gdb", "-batch", "-nx", "-p", str(pid), "-ex", "thread apply all bt 30"],
+                                 capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL)
+            stacks = out.stdout + out.stderr
+        except subprocess.TimeoutExpired:
+            stacks = "gdb did not finish within 60 s"
+        lines += ["--- their stacks (gdb) ---", *[l for l in stacks.splitlines() if l.startswith(("#", "Thread"))]]
+    return "\n".join(lines)
+
+
 class Program:
     """One run of the program in a folder of its own, or in the folder of an
     earlier run, whose layout file it then finds.
@@ -161,7 +188,8 @@ class Program:
         try:
             self.exit_code = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout:.0f} s{self._output_note()}")
+            raise AssertionError(f"the program did not end within {timeout:.0f} s{self._output_note()}"
+                                 f"\n{where_it_waits(self.process.pid)}")
         return self.exit_code
 
     def stop(self):
