@@ -15,6 +15,17 @@ import mutter  # noqa: E402
 class MutterTest(mutter.MutterTestCase, desktop_checks.DesktopChecks):
     qt_frame = True
 
+    def assert_frame(self, window):
+        super().assert_frame(window)
+        # The frame is Qt's bradient (mutter.py): its edges, and its close
+        # box where that plugin puts it.
+        self.assertEqual(window.frame_margins(), mutter.BRADIENT_FRAME["margins"],
+                         f"bradient's frame around the client area {window.client_rect()}")
+        right, down = mutter.BRADIENT_FRAME["close box from the top-right corner"]
+        x, y = window.close_box()
+        self.assertLessEqual(max(abs(window.frame.right - x - right), abs(y - window.frame.y - down)), 1,
+                             f"the close box at {(x, y)} in the frame {window.frame}")
+
     def assert_dialog_placed(self, main, dialog):
         if desktop_checks.said_modal(dialog.program.output(), dialog.title()):
             # A dialog that says it is modal in the xdg-dialog protocol
