@@ -42,9 +42,14 @@ FRAME_OUTLINE = 3  # how far in from its edge a frame may draw its outline
 # desktop's gradient comes out a little differently from frame to frame.
 SAME_COLOUR = 24
 
-# Variables that would lead a client to another display or session.
+# Variables that would lead a client to another display or session, or tell
+# it of the desktop that the tests run from: Qt takes the name of the
+# desktop from XDG_CURRENT_DESKTOP, else from KDE_FULL_SESSION,
+# GNOME_DESKTOP_SESSION_ID or DESKTOP_SESSION, and Qt 6.8 draws another
+# title bar where that name is GNOME (mutter.py).
 SESSION_VARIABLES = ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR",
                      "SWAYSOCK", "I3SOCK", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "DESKTOP_SESSION",
                      "DBUS_SESSION_BUS_ADDRESS", "PIPEWIRE_REMOTE", "HOME")
 
 

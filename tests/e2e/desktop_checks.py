@@ -28,10 +28,16 @@ GRIP = (START[0] + markers.SIZE // 2, START[1] + markers.SIZE // 2)
 DROP_SHIFT = 2
 LABEL = markers.label_area(*START)
 
-# What the program says to the compositor, as WAYLAND_DEBUG logs it.
-NEW_TOPLEVEL = re.compile(r"xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
-SET_PARENT = re.compile(r"xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)")
-SET_TITLE = re.compile(r'xdg_toplevel@(\d+)\.set_title\("(.*)"\)')
+# What the program says to the compositor, as WAYLAND_DEBUG logs it. An
+# object is interface@id in Debian 12's libwayland, interface#id in Debian
+# 13's.
+NEW_TOPLEVEL = re.compile(r"xdg_surface[@#]\d+\.get_toplevel\(new id xdg_toplevel[@#](\d+)\)")
+SET_PARENT = re.compile(r"xdg_toplevel[@#](\d+)\.set_parent\(xdg_toplevel[@#](\d+)\)")
+SET_TITLE = re.compile(r'xdg_toplevel[@#](\d+)\.set_title\("(.*)"\)')
+# A dialog's role, where the compositor offers xdg_wm_dialog_v1 (mutter 48,
+# not 43) and Qt uses it (6.8, not 6.4): a modal dialog says so there.
+NEW_DIALOG = re.compile(r"get_xdg_dialog\(new id xdg_dialog_v1[@#](\d+), xdg_toplevel[@#](\d+)\)")
+SET_MODAL = re.compile(r"xdg_dialog_v1[@#](\d+)\.set_modal\(\)")
 
 
 def intersection(a, b):
@@ -58,28 +64,49 @@ def answer_prompt(program, prompt, title, answer):
     program.key("Return")
 
 
-def parents_named(output):
-    """For each title of a window that the program made, the titles of the
-    parents that it named, from the protocol log (WAYLAND_DEBUG=client).
-    An object's id is used again once its object is gone, so the log is
-    read in order: each new toplevel starts a record of its own."""
+def toplevel_records(output):
+    """What the program said of each window that it made, in the order it
+    made them, from the protocol log (WAYLAND_DEBUG=client): its title, the
+    titles of the parents that it named, and whether it said it is a modal
+    dialog. An object's id is used again once its object is gone, so the
+    log is read in order: each new toplevel starts a record of its own."""
     live = {}  # toplevel id -> its record, while it lives
+    dialogs = {}  # xdg_dialog_v1 id -> the record of its toplevel
     records = []
     for line in output.splitlines():
         if " -> " not in line:
             continue
         if match := NEW_TOPLEVEL.search(line):
-            live[match.group(1)] = {"title": None, "parents": []}
+            live[match.group(1)] = {"title": None, "parents": [], "modal": False}
             records.append(live[match.group(1)])
         elif (match := SET_PARENT.search(line)) and match.group(1) in live:
             parent = live.get(match.group(2))
             live[match.group(1)]["parents"].append(parent["title"] if parent else "?")
         elif (match := SET_TITLE.search(line)) and match.group(1) in live:
             live[match.group(1)]["title"] = match.group(2)
+        elif (match := NEW_DIALOG.search(line)) and match.group(2) in live:
+            dialogs[match.group(1)] = live[match.group(2)]
+        elif (match := SET_MODAL.search(line)) and match.group(1) in dialogs:
+            dialogs[match.group(1)]["modal"] = True
+    return records
+
+
+def parents_named(output):
+    """For each title of a window that the program made, the titles of the
+    parents that it named (toplevel_records)."""
     named = {}
-    for record in records:
+    for record in toplevel_records(output):
         named.setdefault(record["title"], []).extend(record["parents"])
     return named
+
+
+def said_modal(output, title):
+    """Whether the last window of this title that the program made told the
+    compositor that it is a modal dialog (toplevel_records)."""
+    records = [record for record in toplevel_records(output) if record["title"] == title]
+    if not records:
+        raise AssertionError(f"no window {title!r} in the protocol log: the program runs without WAYLAND_DEBUG=client")
+    return records[-1]["modal"]
 
 
 class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):

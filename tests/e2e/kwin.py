@@ -8,6 +8,12 @@ KDE's fake-input protocol (fake_input.py) and gives screenshots through its
 ScreenShot2 D-Bus service, both offered to any client by the two variables
 that switch their permission checks off.
 
+kwin 6 offers that screenshot service only while it composites with
+OpenGL, which its virtual output does without a GPU's render node only with
+QPainter: there kwin runs in a window of an Xvfb of the test's own instead,
+which is the whole screen, and a screenshot of the Xvfb is a screenshot of
+kwin's output (without the pointer, which the X server draws apart).
+
 The installed binary carries a file capability, which a container may
 refuse to grant at exec: a plain copy of it runs instead. Its name must stay
 kwin_wayland, by which kwin recognises that it is itself.
@@ -16,10 +22,12 @@ kwin_wayland, by which kwin recognises that it is itself.
 import itertools
 import json
 import os
+import re
 import shutil
+import subprocess
 import threading
 
-from PIL import Image
+from PIL import Image, ImageGrab
 
 import desktop
 import harness
@@ -35,7 +43,8 @@ SCRIPT_MARK = "roomplan-window"
 SETTINGS = {"kcminputrc": "[Keyboard]\nKeyRepeat=nothing\n"}
 
 WINDOWS_SCRIPT = """\
-var clients = workspace.clientList();
+// kwin 6 calls its windows' list windowList; kwin 5 calls it clientList.
+var clients = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < clients.length; i++) {
     var c = clients[i];
     if (c.pid != %(pid)d)
@@ -54,7 +63,7 @@ print("%(mark)s %(query)d end");
 
 class KWin(desktop.Session):
     name = "kwin"
-    tools = ("kwin_wayland",)
+    tools = ("kwin_wayland", "Xvfb")
     output_size = OUTPUT_SIZE
 
     def __init__(self, log_folder, scale=1):
@@ -62,6 +71,7 @@ class KWin(desktop.Session):
         self._bus = None
         self._input = None
         self._queries = itertools.count(1)
+        self.x_display = None  # the Xvfb that kwin runs in, where it runs in one
 
     def session_environment(self):
         env = super().session_environment()
@@ -80,18 +90,59 @@ class KWin(desktop.Session):
         binary = os.path.join(folder, "kwin_wayland")
         shutil.copyfile(shutil.which("kwin_wayland"), binary)  # without its extended attributes
         os.chmod(binary, 0o755)
+        if self._major_version(binary) >= 6:
+            self._start_xvfb()
+            output = ["--x11-display", self.x_display]
+            # There --scale tells how large kwin's window is, in X pixels for
+            # each of the output's; the output's own scale is kwin's stored
+            # output setting, which kwin takes in at its start.
+            with open(os.path.join(config, "kwinoutputconfig.json"), "w") as f:
+                json.dump(self._output_setting(), f)
+        else:
+            output = ["--virtual"]
         # The size in logical pixels; at a scale of 2 the output has four
         # device pixels for each.
-        self.spawn(self.name, [binary, "--virtual", "--no-lockscreen", "--width", str(OUTPUT_SIZE[0]),
+        self.spawn(self.name, [binary, *output, "--no-lockscreen", "--width", str(OUTPUT_SIZE[0]),
                                "--height", str(OUTPUT_SIZE[1]), "--scale", str(self.scale),
                                "--socket", "wayland-test"])
         self.wait_socket("wayland-test")
         import dbus
         self._bus = dbus.bus.BusConnection(self.bus_address)
-        poll(lambda: self.alive_or_fail() and self._bus.name_has_owner("org.kde.KWin.ScreenShot2")
-             and self._bus.name_has_owner("org.kde.KWin"), harness.START_TIMEOUT,
-             lambda: f"kwin's D-Bus services{self.log_note()}")
+        services = ["org.kde.KWin"] + ([] if self.x_display else ["org.kde.KWin.ScreenShot2"])
+        poll(lambda: self.alive_or_fail() and all(self._bus.name_has_owner(name) for name in services),
+             harness.START_TIMEOUT, lambda: f"kwin's D-Bus services{self.log_note()}")
         self._input = FakeInput(os.path.join(self.runtime_dir, self.display), OUTPUT_SIZE)
+
+    def _major_version(self, binary):
+        result = subprocess.run([binary, "--version"], env=self.session_environment(), capture_output=True,
+                                text=True, timeout=60)
+        match = re.search(r"kwin\S* (\d+)\.", result.stdout + result.stderr)
+        if not match:
+            raise RuntimeError(f"kwin_wayland --version told no version: {result.stdout!r} {result.stderr!r}")
+        return int(match.group(1))
+
+    def _output_setting(self):
+        """kwin's stored setting (kwinoutputconfig.json) for its one output
+        in an X window: its size in device pixels and its scale."""
+        mode = {"width": OUTPUT_SIZE[0] * self.scale, "height": OUTPUT_SIZE[1] * self.scale, "refreshRate": 60000}
+        return [{"name": "outputs", "data": [{"connectorName": "X11-0", "mode": mode, "scale": self.scale,
+                                             "transform": "Normal"}]},
+                {"name": "setups", "data": [{"lidClosed": False, "outputs": [
+                    {"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
+
+    def _start_xvfb(self):
+        """An X display as large as the output in device pixels; Xvfb picks
+        a free display number itself and tells it."""
+        read_end, write_end = os.pipe()
+        width, height = OUTPUT_SIZE[0] * self.scale, OUTPUT_SIZE[1] * self.scale
+        self.spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                            "-nolisten", "tcp"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise AssertionError(f"Xvfb told no display number{self.log_note('xvfb')}")
+        self.x_display = f":{number}"
 
     def stop_clients(self):
         if self._input:
@@ -156,6 +207,10 @@ class KWin(desktop.Session):
         """The output as an RGB image in device pixels, without the pointer."""
         import dbus
         self.alive_or_fail()
+        if self.x_display:
+            # kwin's window, at the X screen's corner, fills it.
+            return ImageGrab.grab(bbox=(0, 0, OUTPUT_SIZE[0] * self.scale, OUTPUT_SIZE[1] * self.scale),
+                                  xdisplay=self.x_display).convert("RGB")
         read_end, write_end = os.pipe()
         data = []
 
