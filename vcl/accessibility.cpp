@@ -1,4 +1,4 @@
-#include "vcl/accessibility.h"
+#include "vcl/accessibility_p.h"
 
 #include "vcl/controls_p.h"
 #include "vcl/labels.h"
@@ -45,7 +45,7 @@ public:
     QAccessibleInterface *parent() const override
     {
         TWinControl *parent = control_->Parent();
-        return parent ? QAccessible::queryAccessibleInterface(parent->Native().ClientWidget()) : nullptr;
+        return parent ? QAccessible::queryAccessibleInterface(NativeOf(*parent).ClientWidget()) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }

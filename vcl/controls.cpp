@@ -12,10 +12,10 @@
 
 #include "vcl/controls.h"
 
-#include "vcl/accessibility.h"
+#include "vcl/accessibility_p.h"
 #include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
-#include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/repaint_manager_p.h"
 

@@ -1,6 +1,6 @@
 #include "vcl/form_window_p.h"
 
-#include "vcl/error_reporting.h"
+#include "vcl/error_reporting_p.h"
 
 #include <QCloseEvent>
 #include <QStyle>

@@ -1,7 +1,7 @@
 #pragma once
 // A form's top-level window: the client surface and the scroll bars. Every
 // event that comes in from Qt enters the layer through the event guard
-// (error_reporting.h).
+// (error_reporting_p.h).
 
 #include "vcl/forms.h"
 #include "vcl/native_widget_p.h"

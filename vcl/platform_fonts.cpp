@@ -1,4 +1,4 @@
-#include "vcl/platform_fonts.h"
+#include "vcl/platform_fonts_p.h"
 
 #include <QFont>
 #include <QStringList>

@@ -6,7 +6,7 @@
 // QWidget::update of the area, so that Qt's backing store is the one
 // picture of the window and Qt's paint region the one record of what is
 // out of date. Pointer events enter the layer through the event guard
-// (error_reporting.h); what fails while painting is reported once the
+// (error_reporting_p.h); what fails while painting is reported once the
 // paint has ended.
 
 #include "vcl/controls.h"
