@@ -118,7 +118,7 @@ BenchWindow::~BenchWindow()
 
 QWindow *BenchWindow::Handle() const
 {
-    return NativeOf(Form()).Widget()->windowHandle();
+    return NativeOf(Form()).widget()->windowHandle();
 }
 
 void BenchWindow::WriteLayoutFile(const std::string &bytes) const

@@ -92,7 +92,7 @@ void BM_FullRepaint(benchmark::State &state)
 {
     const int markers = int(state.range(0));
     BenchWindow &window = BenchWindow::Open(markers, MarkerKind::Loaded, true);
-    QWidget *widget = NativeOf(window.Form()).ClientWidget();
+    QWidget *widget = NativeOf(window.Form()).clientWidget();
     PaintCounter counter;
     for (auto _ : state) {
         widget->update();

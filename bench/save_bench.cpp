@@ -35,7 +35,7 @@ void BM_Save(benchmark::State &state)
     const std::string layout = LayoutWithOtherSections(long(state.range(0)));
     window.WriteLayoutFile(layout);
     for (auto _ : state) {
-        QTest::mouseClick(NativeOf(*window.Form().Button4).Widget(), Qt::LeftButton);
+        QTest::mouseClick(NativeOf(*window.Form().Button4).widget(), Qt::LeftButton);
         SettleEvents();
     }
     state.counters["file_bytes"] = double(layout.size());

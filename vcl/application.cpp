@@ -241,7 +241,7 @@ QWidget *DialogParent() noexcept
     TForm *main = Application ? Application->MainForm() : nullptr;
     if (!main || !main->HandleAllocated())
         return nullptr;
-    QWidget *window = NativeOf(*main).Widget();
+    QWidget *window = NativeOf(*main).widget();
     return window->isVisible() ? window : nullptr;
 }
 

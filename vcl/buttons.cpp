@@ -23,8 +23,8 @@ public:
         });
     }
 
-    QWidget *Widget() override { return this; }
-    void Detach() noexcept override { control_ = nullptr; }
+    QWidget *widget() override { return this; }
+    void detach() noexcept override { control_ = nullptr; }
 
 private:
     TButton *control_;

@@ -29,10 +29,10 @@ FormWindow::FormWindow(TForm *form)
     });
 }
 
-void FormWindow::Detach() noexcept
+void FormWindow::detach() noexcept
 {
     form_ = nullptr;
-    surface_->Detach();
+    surface_->detach();
 }
 
 int FormWindow::scrollBarExtent() const

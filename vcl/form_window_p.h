@@ -15,9 +15,9 @@ class FormWindow : public QWidget, public NativeWidget {
 public:
     explicit FormWindow(TForm *form);
 
-    QWidget *Widget() override { return this; }
-    QWidget *ClientWidget() override { return surface_; }
-    void Detach() noexcept override;
+    QWidget *widget() override { return this; }
+    QWidget *clientWidget() override { return surface_; }
+    void detach() noexcept override;
 
     SurfaceWidget *surface() const { return surface_; }
     QScrollBar *horizontalBar() const { return horizontal_; }

@@ -42,7 +42,7 @@ TForm::~TForm()
     if (Application)
         Application->FormGone(this);
     if (HandleAllocated())
-        Window()->Detach();
+        Window()->detach();
 }
 
 FormWindow *TForm::Window()
@@ -175,7 +175,7 @@ void TForm::FocusFirstControl()
             first = control;
     }
     if (first)
-        NativeOf(*first).Widget()->setFocus(Qt::OtherFocusReason);
+        NativeOf(*first).widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm::UpdateTabOrder()
@@ -187,7 +187,7 @@ void TForm::UpdateTabOrder()
     std::stable_sort(chain.begin(), chain.end(),
                      [](const TWinControl *a, const TWinControl *b) { return a->TabOrder < b->TabOrder; });
     for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(NativeOf(*chain[i - 1]).Widget(), NativeOf(*chain[i]).Widget());
+        QWidget::setTabOrder(NativeOf(*chain[i - 1]).widget(), NativeOf(*chain[i]).widget());
 }
 
 // ---------------------------------------------------------------------------

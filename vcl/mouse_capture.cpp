@@ -37,7 +37,7 @@ void SetCapture(HWND Window)
     if (captureWindow && captureWindow != Window)
         ReleaseCapture();
     captureWindow = Window;
-    QWidget *widget = NativeOf(*Window).Widget();
+    QWidget *widget = NativeOf(*Window).widget();
     if (widget->isVisible())
         widget->grabMouse();
 }
@@ -48,8 +48,8 @@ void ReleaseCapture()
         return;
     TWinControl *window = captureWindow;
     captureWindow = nullptr;
-    if (window->HandleAllocated() && QWidget::mouseGrabber() == NativeOf(*window).Widget())
-        NativeOf(*window).Widget()->releaseMouse();
+    if (window->HandleAllocated() && QWidget::mouseGrabber() == NativeOf(*window).widget())
+        NativeOf(*window).widget()->releaseMouse();
 }
 
 HWND GetCapture() noexcept

@@ -73,7 +73,7 @@ void TPanel::PaintBackground(TCanvas &Canvas, const TRect &Dirty)
     QPainter &painter = Canvas.Painter();
     painter.save();
     painter.setClipRect(QRectOf(Dirty));
-    const QWidget *widget = NativeOf(*this).Widget();
+    const QWidget *widget = NativeOf(*this).widget();
     QRect rect(0, 0, widget->width(), widget->height());
     rect = PaintBevel(painter, rect, bevelOuter_, bevelWidth_);
     rect = PaintBevel(painter, rect, bevelInner_, bevelWidth_);

@@ -21,8 +21,8 @@ public:
     // Null once the control's destruction has begun.
     TWinControl *control() const { return control_; }
 
-    QWidget *Widget() override { return this; }
-    void Detach() noexcept override { control_ = nullptr; }
+    QWidget *widget() override { return this; }
+    void detach() noexcept override { control_ = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

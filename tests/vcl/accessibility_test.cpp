@@ -41,7 +41,7 @@ TEST(DrawnControlAccessibility, NameIsTheAccessibleNameOrElseTheCaptionOfALabelO
     named->AccessibleName = "Room number";
     form.Show();
 
-    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(NativeOf(form).ClientWidget());
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(NativeOf(form).clientWidget());
     ASSERT_NE(surface, nullptr);
     std::vector<std::string> names;
     for (int i = 0; i < surface->childCount(); ++i)

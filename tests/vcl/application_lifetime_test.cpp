@@ -39,7 +39,7 @@ void FailOnePaint()
     auto *broken = new BrokenPicture(&form);
     broken->SetParent(&form);
     broken->SetBounds(0, 0, 100, 80);
-    NativeOf(form).ClientWidget()->grab();
+    NativeOf(form).clientWidget()->grab();
 }
 
 TEST(PaintFailureReport, GoesWithItsApplicationAndNotToOneInTheSamePlace)

@@ -137,7 +137,7 @@ TEST(Geometry, PaintingClipsControlsFarOutside)
     for (const Bounds &b : kExtremeBounds)
         if (b.width != 0 && b.left != 1)
             OpaqueLabel(*panel, b, clWhite);
-    const QImage shot = NativeOf(*panel).Widget()->grab().toImage();
+    const QImage shot = NativeOf(*panel).widget()->grab().toImage();
     ASSERT_EQ(shot.width(), 185);
     EXPECT_EQ(shot.pixelColor(0, 0), ColorToQColor(clBlack));
     EXPECT_EQ(shot.pixelColor(14, 14), ColorToQColor(clBlack));

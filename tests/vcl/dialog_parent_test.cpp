@@ -37,7 +37,7 @@ protected:
         app.CreateForm(MainForm);
         MainForm->SetBounds(10, 10, 300, 200);
         MainForm->Show();
-        main = NativeOf(*MainForm).Widget();
+        main = NativeOf(*MainForm).widget();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }
 

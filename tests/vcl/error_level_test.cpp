@@ -91,7 +91,7 @@ protected:
     void ShowForm()
     {
         form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeOf(form).Widget()->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeOf(form).widget()->windowHandle()));
         Settle();
         ASSERT_GT(broken->paints, 0);
         events.clear();
@@ -120,7 +120,7 @@ TEST_F(PaintFailure, IsReportedOnceAfterThePaintHasEnded)
     // Two separate areas of the failing control in one paint.
     form.InvalidateClientRect(0, 0, 20, 20);
     form.InvalidateClientRect(300, 250, 20, 20);
-    QWidget *surface = NativeOf(form).ClientWidget();
+    QWidget *surface = NativeOf(form).clientWidget();
     surface->repaint();
     EXPECT_TRUE(events.empty()) << "nothing runs and nothing is shown inside the paint";
     EXPECT_EQ(GetCaptureControl(), marker);
@@ -138,7 +138,7 @@ TEST_F(PaintFailure, PaintsThatFailAgainBeforeTheReportAreTheSameFailure)
     ShowForm();
     for (int i = 0; i < 3; ++i) {
         form.InvalidateClient();
-        NativeOf(form).ClientWidget()->repaint();
+        NativeOf(form).clientWidget()->repaint();
     }
     Settle();
     EXPECT_EQ(events, std::vector<String>{"box Cannot draw the picture."});
@@ -155,7 +155,7 @@ TEST_F(PaintFailure, WhatFailedIsNotDrawnAgainUntilItChanges)
     ShowForm();
     const int paints = broken->paints;
     // Shown again from what was drawn, as when a window moves off it.
-    NativeOf(form).ClientWidget()->update();
+    NativeOf(form).clientWidget()->update();
     Settle();
     EXPECT_EQ(broken->paints, paints);
     EXPECT_TRUE(events.empty());

@@ -79,7 +79,7 @@ TEST(Colour, SetFromCodeWithoutAPaletteEntryPaintsBlack)
     font.Color = 0x80000077;
     font.Height = -30;
     label->SetFont(font);
-    const QImage shot = NativeOf(panel).Widget()->grab().toImage();
+    const QImage shot = NativeOf(panel).widget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(panel.Width() - 1, panel.Height() - 1), QColor(Qt::black));
 }
 

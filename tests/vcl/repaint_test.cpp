@@ -100,7 +100,7 @@ public:
         other->SetBounds(10, 220, 300, 80);
         probe = new RedrawProbe(panel);
         form.Show();
-        exposed = QTest::qWaitForWindowExposed(NativeOf(form).Widget()->windowHandle());
+        exposed = QTest::qWaitForWindowExposed(NativeOf(form).widget()->windowHandle());
         Settle();
     }
 
@@ -268,7 +268,7 @@ TEST_P(Repaint, PaintsExactlyWhatChanged)
     ASSERT_TRUE(world.exposed);
     c.before(world);
     Settle();
-    PaintRecorder recorder(NativeOf(*world.panel).Widget());
+    PaintRecorder recorder(NativeOf(*world.panel).widget());
     world.probe->redrawn = QRegion();
     c.change(world);
     Settle();
@@ -294,8 +294,8 @@ TEST(RepaintUnderAWindowedControl, MovingFramePaintsOnlyWhatItUncovers)
     frame->SetParent(world.panel);
     frame->SetBounds(100, 50, 36, 47);
     Settle();
-    PaintRecorder underneath(NativeOf(*world.panel).Widget());
-    PaintRecorder itself(NativeOf(*frame).Widget());
+    PaintRecorder underneath(NativeOf(*world.panel).widget());
+    PaintRecorder itself(NativeOf(*frame).widget());
     world.probe->redrawn = QRegion();
     frame->SetLeft(104);
     Settle();
@@ -341,7 +341,7 @@ TEST(RepaintOnAForm, ScrollBarsGoingDrawWhatTheyCovered)
     EXPECT_EQ(probe->redrawn, (QRegion(client) - shown) + beyondPlace.intersected(client));
 
     // And what the window shows is the form painted afresh.
-    QWidget *surface = NativeOf(world.form).ClientWidget();
+    QWidget *surface = NativeOf(world.form).clientWidget();
     QWidget *window = surface->window();
     const QPoint at = surface->mapTo(window, QPoint(0, 0));
     const QImage onScreen = window->screen()

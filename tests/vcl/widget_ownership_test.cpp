@@ -38,7 +38,7 @@ struct Scene {
         inner->SetName("inner");
         button->SetName("button");
         form->Show();
-        exposed = QTest::qWaitForWindowExposed(NativeOf(*form).Widget()->windowHandle());
+        exposed = QTest::qWaitForWindowExposed(NativeOf(*form).widget()->windowHandle());
     }
 
     static void Put(TWinControl *control, const char *name, TWinControl *parent)
@@ -178,10 +178,10 @@ TEST_P(WidgetOwnership, EachWidgetLiesWithItsParentAndIsDeletedOnce)
         if (control == scene->form || !control->HandleAllocated())
             continue;
         SCOPED_TRACE(control->Name());
-        QWidget *widget = NativeOf(*control).Widget();
+        QWidget *widget = NativeOf(*control).widget();
         if (control->Parent()) {
-            EXPECT_EQ(widget->parentWidget(), NativeOf(*control->Parent()).ClientWidget());
-            EXPECT_EQ(widget->isVisibleTo(NativeOf(*control->Parent()).ClientWidget()), control->Visible());
+            EXPECT_EQ(widget->parentWidget(), NativeOf(*control->Parent()).clientWidget());
+            EXPECT_EQ(widget->isVisibleTo(NativeOf(*control->Parent()).clientWidget()), control->Visible());
         } else {
             EXPECT_EQ(widget->parentWidget(), nullptr) << "no widget of another control holds it";
             EXPECT_FALSE(widget->isVisible());

@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, MarkerIsDrawnFromTheBitmapAtItsPlace)
 {
     StartMainWindow();
     AddAt("PC", 40, 30);
-    const QImage shot = NativeOf(Form()).Widget()->grab().toImage();
+    const QImage shot = NativeOf(Form()).widget()->grab().toImage();
     const QImage bitmap(QString::fromStdString(BitmapFile()));
     ASSERT_FALSE(bitmap.isNull());
     // The bitmap is 32 x 32, so stretching leaves it pixel for pixel.

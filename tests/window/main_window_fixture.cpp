@@ -84,7 +84,7 @@ void MainWindowTest::Add(std::vector<std::optional<std::string>> answers)
             dialog->reject();
         }
     });
-    QTest::mouseClick(NativeOf(*Form().Button1).Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button1).widget(), Qt::LeftButton);
     EXPECT_TRUE(pending.empty()) << pending.size() << " prompts were not shown";
 }
 
@@ -95,12 +95,12 @@ void MainWindowTest::AddAt(const std::string &name, int x, int y)
 
 void MainWindowTest::Save()
 {
-    QTest::mouseClick(NativeOf(*Form().Button4).Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button4).widget(), Qt::LeftButton);
 }
 
 void MainWindowTest::Load()
 {
-    QTest::mouseClick(NativeOf(*Form().Button5).Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button5).widget(), Qt::LeftButton);
 }
 
 std::vector<TImage *> MainWindowTest::Markers() const
@@ -128,7 +128,7 @@ TImage *MainWindowTest::Marker(const std::string &name) const
 
 QWindow *MainWindowTest::Window() const
 {
-    return NativeOf(Form()).Widget()->windowHandle();
+    return NativeOf(Form()).widget()->windowHandle();
 }
 
 // The client area starts at the window's top-left corner.
