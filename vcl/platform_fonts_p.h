@@ -4,6 +4,20 @@
 // to the nearest free faces: a description drawn here looks as designed,
 // whatever program it belongs to.
 
-// Tells Qt, once per process, which installed faces stand for each of the
-// platform's names, nearest first; a face this machine lacks is skipped.
+#include <QStringList>
+
+#include <span>
+
+// A font name and the faces that stand for it, nearest first.
+struct FontSubstitute {
+    const char *name;
+    QStringList faces;
+};
+
+// Tells Qt which faces stand for each name of `table`. A font of that name
+// is drawn with the first of them that Qt's font database holds; a face it
+// lacks is passed over for the next.
+void InstallFontSubstitutes(std::span<const FontSubstitute> table);
+
+// InstallFontSubstitutes with the table of the platform's names.
 void InstallPlatformFontSubstitutes();
