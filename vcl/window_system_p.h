@@ -11,6 +11,18 @@
 // session offers an X display, and stays on Wayland when there is none;
 // later versions run natively. A platform that the user names in
 // QT_QPA_PLATFORM always wins.
+//
+// On Wayland Qt draws the title bar itself where the compositor asks it to
+// (GNOME's mutter, weston), with one of its title-bar plugins. From Qt 6.8 on
+// it takes GNOME's look (adwaita) where the desktop is named GNOME, and that
+// plugin counts the invisible shadow around it into QWindow::frameMargins():
+// a form sized so that its whole window has the designed outer size comes
+// out 20 pixels smaller each way, and the title bar shows no close box
+// unless a desktop portal tells it the button layout. Qt offers no way to
+// learn the shadow's part of those margins outside its private headers, so
+// the program asks for Qt's plain title bar (bradient), whose margins are
+// all drawn frame, wherever it may run natively on Wayland. A title bar that
+// the user names in QT_WAYLAND_DECORATION always wins.
 
 #include <string>
 
@@ -40,7 +52,16 @@ struct WindowSystemSession {
 // or an empty text to leave the choice to Qt and the user.
 std::string ChooseQtPlatform(const WindowSystemSession &session);
 
+// Whether Qt of this version has GNOME's title bar (adwaita): 6.8 and later.
+bool QtHasGnomeTitleBar(QtVersion version);
+
+// The title-bar plugin to hand Qt's Wayland platform (QT_WAYLAND_DECORATION),
+// or an empty text to leave the choice to Qt and the user. `decoration` is
+// the user's QT_WAYLAND_DECORATION.
+std::string ChooseWaylandTitleBar(const WindowSystemSession &session, const std::string &decoration);
+
 // Reads the session from the environment and the running Qt, and sets
-// QT_QPA_PLATFORM when ChooseQtPlatform names a platform. Goes before the
-// QApplication is made.
+// QT_QPA_PLATFORM when ChooseQtPlatform names a platform and
+// QT_WAYLAND_DECORATION when ChooseWaylandTitleBar names a title bar. Goes
+// before the QApplication is made.
 void ChooseWindowSystem();

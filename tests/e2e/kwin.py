@@ -168,22 +168,25 @@ class KWin(desktop.Session):
         self._scripting("loadScript", "ss", script, plugin)
         self._scripting("start", "")
         prefix = f"js: {SCRIPT_MARK} {query} "
-        lines = poll(lambda: self._script_output(prefix), harness.WINDOW_TIMEOUT,
-                     lambda: f"the answer of kwin's script{self.log_note()}", interval=0.05)
+        answer = poll(lambda: self._script_output(prefix), harness.WINDOW_TIMEOUT,
+                      lambda: f"the answer of kwin's script{self.log_note()}", interval=0.05)
         self._scripting("unloadScript", "s", plugin)
         os.remove(script)
-        return [json.loads(line) for line in lines]
+        return [json.loads(line) for line in answer[:-1]]
 
     def _scripting(self, method, signature, *args):
         return self._bus.call_blocking("org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method, signature,
                                        args, timeout=60)
 
     def _script_output(self, prefix):
+        """The script's whole answer, its closing "end" included, or None
+        while it has not ended. A window that kwin has not mapped yet is not
+        in the answer, which then holds "end" alone: the caller asks again."""
         self.alive_or_fail()
         with open(os.path.join(self.log_folder, f"{self.name}.log"), "rb") as f:
             lines = [line[len(prefix):] for line in f.read().decode("utf-8", "replace").splitlines()
                      if line.startswith(prefix)]
-        return lines[:-1] if lines and lines[-1] == "end" else None
+        return lines if lines and lines[-1] == "end" else None
 
     def find_frame(self, program, window):
         for seen in self.program_windows(program.process.pid):

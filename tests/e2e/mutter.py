@@ -7,8 +7,10 @@ bradient; Qt 6.8 has adwaita too, GNOME's look, which it takes only where
 the desktop's name (XDG_CURRENT_DESKTOP, or the older variables that
 desktop.SESSION_VARIABLES lists) is GNOME. GNOME's session manager names it
 so for every program of a GNOME desktop; mutter itself names nothing, and
-neither does this session, so on both releases the program's windows get
-bradient's frame (BRADIENT_FRAME). A test drives the session the way a remote-desktop
+neither does this session unless a test names it for the program. The
+program asks for bradient wherever Qt has adwaita too (vcl/window_system.cpp),
+so on both releases its windows get bradient's frame (BRADIENT_FRAME), the
+desktop named GNOME or not. A test drives the session the way a remote-desktop
 client does, through mutter's D-Bus API on the session's private bus: a
 RemoteDesktop session, tied to a ScreenCast session of the monitor, takes
 pointer and key events; the screen cast's picture comes through PipeWire

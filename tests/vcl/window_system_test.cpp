@@ -1,6 +1,8 @@
 // The window-system platform the program asks Qt for at start-up: X11
 // through XWayland where Qt's Wayland client can abort when a window is
-// hidden, Wayland everywhere else, and always the user's own choice.
+// hidden, Wayland everywhere else, and always the user's own choice; and on
+// Wayland Qt's plain title bar where Qt also has GNOME's, unless the user
+// names one.
 #include "vcl/window_system_p.h"
 
 #include <QLibraryInfo>
@@ -81,6 +83,51 @@ TEST(ChooseQtPlatform, X11ThroughXWaylandOnlyWhereTheWaylandClientIsUnsafe)
     }
 }
 
+TEST(QtHasGnomeTitleBar, From680On)
+{
+    const struct {
+        QtVersion version;
+        bool has;
+    } cases[] = {
+        {{6, 4, 2}, false}, {{6, 7, 3}, false}, {{6, 8, 0}, true}, {{6, 8, 2}, true},
+        {{6, 10, 1}, true}, {{7, 0, 0}, true},  {{5, 15, 9}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version.major << "." << c.version.minor << "." << c.version.patch);
+        EXPECT_EQ(QtHasGnomeTitleBar(c.version), c.has);
+    }
+}
+
+TEST(ChooseWaylandTitleBar, ThePlainOneWhereverTheProgramMayRunOnWaylandUnderAQtWithGnomesOne)
+{
+    const struct {
+        const char *what;
+        WindowSystemSession session;
+        const char *decoration;
+        std::string expected;
+    } cases[] = {
+        {"Wayland with XWayland, Qt 6.8", {"", "wayland-0", "", ":0", kQt68}, "", "bradient"},
+        {"Wayland alone, Qt 6.8", {"", "wayland-0", "", "", kQt68}, "", "bradient"},
+        {"a handed-over Wayland connection, Qt 6.8", {"", "", "5", "", kQt68}, "", "bradient"},
+        {"the user asks for Wayland, Qt 6.8", {"wayland", "wayland-0", "", ":0", kQt68}, "", "bradient"},
+        {"the user asks for Wayland with EGL, Qt 6.8", {"wayland-egl", "wayland-0", "", "", kQt68}, "", "bradient"},
+        {"the user lists X11, then Wayland, Qt 6.8", {"xcb;wayland", "wayland-0", "", ":0", kQt68}, "", "bradient"},
+        {"the user names a title bar, Qt 6.8", {"", "wayland-0", "", "", kQt68}, "adwaita", ""},
+        {"the user names the plain one, Qt 6.8", {"", "wayland-0", "", "", kQt68}, "bradient", ""},
+        {"the user asks for X11, Qt 6.8", {"xcb", "wayland-0", "", ":0", kQt68}, "", ""},
+        {"the user asks for offscreen, Qt 6.8", {"offscreen", "wayland-0", "", "", kQt68}, "", ""},
+        {"X11 alone, Qt 6.8", {"", "", "", ":0", kQt68}, "", ""},
+        {"no display at all, Qt 6.8", {"", "", "", "", kQt68}, "", ""},
+        {"Wayland alone, Qt 6.4.2", {"", "wayland-0", "", "", kQt642}, "", ""},
+        {"Wayland with XWayland, Qt 6.4.3", {"", "wayland-0", "", ":0", kQt643}, "", ""},
+        {"Wayland, Qt 6.7.3", {"", "wayland-0", "", "", {6, 7, 3}}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ChooseWaylandTitleBar(c.session, c.decoration), c.expected);
+    }
+}
+
 // Sets or clears an environment variable for the life of the object.
 class ScopedVariable {
 public:
@@ -119,17 +166,47 @@ bool RunningQtNeedsX11()
     return QLibraryInfo::version() < QVersionNumber(6, 4, 3);
 }
 
+bool RunningQtHasGnomeTitleBar()
+{
+    return QLibraryInfo::version() >= QVersionNumber(6, 8, 0);
+}
+
 TEST(ChooseWindowSystem, SetsTheChoiceFromTheEnvironmentAndTheRunningQt)
 {
     ScopedVariable platform("QT_QPA_PLATFORM", nullptr);
     ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-7");
     ScopedVariable socket("WAYLAND_SOCKET", nullptr);
     ScopedVariable x("DISPLAY", ":7");
+    ScopedVariable titleBar("QT_WAYLAND_DECORATION", nullptr);
     ChooseWindowSystem();
     if (RunningQtNeedsX11())
         EXPECT_EQ(Variable("QT_QPA_PLATFORM"), "xcb;wayland");
     else
         EXPECT_EQ(Variable("QT_QPA_PLATFORM"), std::nullopt);
+    if (RunningQtHasGnomeTitleBar())
+        EXPECT_EQ(Variable("QT_WAYLAND_DECORATION"), "bradient");
+    else
+        EXPECT_EQ(Variable("QT_WAYLAND_DECORATION"), std::nullopt);
+}
+
+TEST(ChooseWindowSystem, LeavesTheUsersTitleBarAndAnX11SessionAlone)
+{
+    {
+        ScopedVariable platform("QT_QPA_PLATFORM", nullptr);
+        ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-7");
+        ScopedVariable titleBar("QT_WAYLAND_DECORATION", "adwaita");
+        ChooseWindowSystem();
+        EXPECT_EQ(Variable("QT_WAYLAND_DECORATION"), "adwaita");
+    }
+    {
+        ScopedVariable platform("QT_QPA_PLATFORM", nullptr);
+        ScopedVariable wayland("WAYLAND_DISPLAY", nullptr);
+        ScopedVariable socket("WAYLAND_SOCKET", nullptr);
+        ScopedVariable x("DISPLAY", ":7");
+        ScopedVariable titleBar("QT_WAYLAND_DECORATION", nullptr);
+        ChooseWindowSystem();
+        EXPECT_EQ(Variable("QT_WAYLAND_DECORATION"), std::nullopt);
+    }
 }
 
 TEST(ChooseWindowSystem, LeavesTheUsersPlatformAndASessionWithoutXAlone)
@@ -138,6 +215,7 @@ TEST(ChooseWindowSystem, LeavesTheUsersPlatformAndASessionWithoutXAlone)
         ScopedVariable platform("QT_QPA_PLATFORM", "wayland");
         ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-7");
         ScopedVariable x("DISPLAY", ":7");
+        ScopedVariable titleBar("QT_WAYLAND_DECORATION", nullptr);
         ChooseWindowSystem();
         EXPECT_EQ(Variable("QT_QPA_PLATFORM"), "wayland");
     }
@@ -146,6 +224,7 @@ TEST(ChooseWindowSystem, LeavesTheUsersPlatformAndASessionWithoutXAlone)
         ScopedVariable wayland("WAYLAND_DISPLAY", "wayland-7");
         ScopedVariable socket("WAYLAND_SOCKET", nullptr);
         ScopedVariable x("DISPLAY", nullptr);
+        ScopedVariable titleBar("QT_WAYLAND_DECORATION", nullptr);
         ChooseWindowSystem();
         EXPECT_EQ(Variable("QT_QPA_PLATFORM"), std::nullopt);
     }
