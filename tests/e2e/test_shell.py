@@ -28,10 +28,16 @@ def close_with_alt_f4(program):
     program.key("alt+F4")
 
 
+# Alt+F4 is the window manager's key: openbox takes it and asks the program
+# to close. The program logs the X events it receives (Qt's qt.qpa.events),
+# so that a run that does not end shows whether the key press reached the
+# program instead, the close request came and went unanswered, or neither.
+X_EVENT_LOG = {"QT_LOGGING_RULES": "qt.qpa.events.debug=true"}
+
 WAYS_TO_CLOSE = (
-    ("Close button", close_with_button),
-    ("title bar close box", close_with_close_box),
-    ("Alt+F4", close_with_alt_f4),
+    ("Close button", close_with_button, None),
+    ("title bar close box", close_with_close_box, None),
+    ("Alt+F4", close_with_alt_f4, X_EVENT_LOG),
 )
 
 
@@ -58,9 +64,9 @@ class MainWindowTest(harness.ProgramTestCase, WindowLookAssertions):
             raise
 
     def test_every_way_of_closing_ends_with_exit_code_0(self):
-        for name, close in WAYS_TO_CLOSE:
+        for name, close, env in WAYS_TO_CLOSE:
             with self.subTest(way=name):
-                program = self.start_program()
+                program = self.start_program(extra_env=env)
                 close(program)
                 self.assertEqual(program.wait_exit(), 0, program.output())
 
