@@ -4,6 +4,7 @@
 // window.
 #include "bench_window.h"
 
+#include "vcl/controls_p.h"
 #include "vcl/dialogs.h"
 #include "vcl/labels.h"
 
@@ -78,7 +79,7 @@ void BM_Add(benchmark::State &state)
     for (auto _ : state) {
         const std::string name = "Added" + std::to_string(made++);
         answerer.answers = {name, std::to_string(x(random)), std::to_string(y(random))};
-        QTest::mouseClick(window.Form().Button1->Native().Widget(), Qt::LeftButton);
+        QTest::mouseClick(NativeOf(*window.Form().Button1).widget(), Qt::LeftButton);
         SettleEvents();
 
         state.PauseTiming();
@@ -121,7 +122,7 @@ void BM_Load(benchmark::State &state)
     window.WriteLayoutFile("[PC]\r\nLeft=200\r\nTop=150\r\nWidth=36\r\nHeight=47\r\n");
     const int before = window.Form().ComponentCount();
     for (auto _ : state) {
-        QTest::mouseClick(window.Form().Button5->Native().Widget(), Qt::LeftButton);
+        QTest::mouseClick(NativeOf(*window.Form().Button5).widget(), Qt::LeftButton);
         SettleEvents();
 
         state.PauseTiming();

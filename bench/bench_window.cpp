@@ -1,5 +1,6 @@
 #include "bench_window.h"
 
+#include "vcl/controls_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
 
@@ -117,7 +118,7 @@ BenchWindow::~BenchWindow()
 
 QWindow *BenchWindow::Handle() const
 {
-    return Form().Native().Widget()->windowHandle();
+    return NativeOf(Form()).widget()->windowHandle();
 }
 
 void BenchWindow::WriteLayoutFile(const std::string &bytes) const

@@ -3,6 +3,8 @@
 // window.
 #include "bench_window.h"
 
+#include "vcl/controls_p.h"
+
 #include <QEvent>
 #include <QTest>
 #include <QWidget>
@@ -90,7 +92,7 @@ void BM_FullRepaint(benchmark::State &state)
 {
     const int markers = int(state.range(0));
     BenchWindow &window = BenchWindow::Open(markers, MarkerKind::Loaded, true);
-    QWidget *widget = window.Form().Native().ClientWidget();
+    QWidget *widget = NativeOf(window.Form()).clientWidget();
     PaintCounter counter;
     for (auto _ : state) {
         widget->update();

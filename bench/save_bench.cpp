@@ -2,6 +2,8 @@
 // replacement of the whole file, beside sections the program does not know.
 #include "bench_window.h"
 
+#include "vcl/controls_p.h"
+
 #include <QTest>
 #include <benchmark/benchmark.h>
 
@@ -33,7 +35,7 @@ void BM_Save(benchmark::State &state)
     const std::string layout = LayoutWithOtherSections(long(state.range(0)));
     window.WriteLayoutFile(layout);
     for (auto _ : state) {
-        QTest::mouseClick(window.Form().Button4->Native().Widget(), Qt::LeftButton);
+        QTest::mouseClick(NativeOf(*window.Form().Button4).widget(), Qt::LeftButton);
         SettleEvents();
     }
     state.counters["file_bytes"] = double(layout.size());

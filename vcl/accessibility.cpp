@@ -1,4 +1,4 @@
-#include "vcl/accessibility.h"
+#include "vcl/accessibility_p.h"
 
 #include "vcl/controls_p.h"
 #include "vcl/labels.h"
@@ -45,7 +45,7 @@ public:
     QAccessibleInterface *parent() const override
     {
         TWinControl *parent = control_->Parent();
-        return parent ? QAccessible::queryAccessibleInterface(parent->Native().ClientWidget()) : nullptr;
+        return parent ? QAccessible::queryAccessibleInterface(NativeOf(*parent).clientWidget()) : nullptr;
     }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -55,7 +55,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
-        case QAccessible::Name: return QString::fromStdString(AccessibleName());
+        case QAccessible::Name: return QString::fromStdString(accessibleName());
         case QAccessible::Description:
             return QStringLiteral("at %1, %2").arg(control_->Left()).arg(control_->Top());
         default: return {};
@@ -80,7 +80,7 @@ public:
     }
 
 private:
-    String AccessibleName() const
+    String accessibleName() const
     {
         if (auto *drawn = dynamic_cast<const TGraphicControl *>(control_); drawn && !drawn->AccessibleName.empty())
             return drawn->AccessibleName;

@@ -6,14 +6,15 @@
 
 #include "vcl/application.h"
 
-#include "vcl/accessibility.h"
+#include "vcl/accessibility_p.h"
 #include "vcl/application_p.h"
 #include "vcl/controls.h"
-#include "vcl/error_reporting.h"
+#include "vcl/controls_p.h"
+#include "vcl/error_reporting_p.h"
 #include "vcl/forms.h"
 #include "vcl/mouse_capture.h"
 #include "vcl/native_widget_p.h"
-#include "vcl/platform_fonts.h"
+#include "vcl/platform_fonts_p.h"
 #include "vcl/resources_p.h"
 #include "vcl/window_system_p.h"
 
@@ -240,7 +241,7 @@ QWidget *DialogParent() noexcept
     TForm *main = Application ? Application->MainForm() : nullptr;
     if (!main || !main->HandleAllocated())
         return nullptr;
-    QWidget *window = main->Native().Widget();
+    QWidget *window = NativeOf(*main).widget();
     return window->isVisible() ? window : nullptr;
 }
 

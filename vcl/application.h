@@ -66,9 +66,9 @@ public:
     int ShowCommand() const noexcept { return showCommand_; }
     void SetShowCommand(int Value) noexcept { showCommand_ = Value; }
 
-    // An error that escaped an event handler, reported as error_reporting.h
-    // says: the capture cancelled, silence for EAbort, the box for anything
-    // else.
+    // An error that escaped an event handler, reported as the toolkit
+    // reports those of its own events: the capture cancelled, silence for
+    // EAbort, the box for anything else.
     void HandleException(std::exception_ptr error) noexcept;
     // The box itself: message with the period rule, the title, stop icon, OK.
     void ShowException(const Exception &E);

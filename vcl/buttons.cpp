@@ -1,6 +1,7 @@
 #include "vcl/buttons.h"
 
-#include "vcl/error_reporting.h"
+#include "vcl/controls_p.h"
+#include "vcl/error_reporting_p.h"
 #include "vcl/graphics_p.h"
 #include "vcl/native_widget_p.h"
 
@@ -22,8 +23,8 @@ public:
         });
     }
 
-    QWidget *Widget() override { return this; }
-    void Detach() noexcept override { control_ = nullptr; }
+    QWidget *widget() override { return this; }
+    void detach() noexcept override { control_ = nullptr; }
 
 private:
     TButton *control_;
@@ -48,5 +49,5 @@ NativeWidget *TButton::CreateNativeWidget()
 void TButton::CaptionChanged()
 {
     if (HandleAllocated())
-        static_cast<ButtonWidget *>(&Native())->setText(QString::fromStdString(Caption()));
+        static_cast<ButtonWidget *>(&NativeOf(*this))->setText(QString::fromStdString(Caption()));
 }

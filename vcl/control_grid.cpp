@@ -1,4 +1,4 @@
-#include "vcl/control_grid.h"
+#include "vcl/control_grid_p.h"
 
 #include <algorithm>
 

@@ -12,10 +12,10 @@
 
 #include "vcl/controls.h"
 
-#include "vcl/accessibility.h"
+#include "vcl/accessibility_p.h"
 #include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
-#include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/repaint_manager_p.h"
 
@@ -248,14 +248,14 @@ TWinControl::~TWinControl()
 {
     // What arrives from here on, while the children go, is dropped.
     if (native_)
-        native_->Detach();
+        native_->detach();
     destroying_ = true;
     while (!controls_.empty())
         delete controls_.back();
     ForgetCaptureOf(this);
     // Cleared first: the widget going tells the guard that its owner took it.
     if (NativeWidget *native = std::exchange(native_, nullptr))
-        delete native->Widget();
+        delete native->widget();
 }
 
 void TWinControl::InsertControl(TControl *control)
@@ -305,7 +305,7 @@ NativeWidget &TWinControl::Native()
         Q_ASSERT_X(native_, "TWinControl::Native", "a windowed control must make a widget");
         // The control is the widget's one owner; were it deleted anywhere
         // else, the control must not delete it again.
-        QObject::connect(native_->Widget(), &QObject::destroyed, [this] {
+        QObject::connect(native_->widget(), &QObject::destroyed, [this] {
             Q_ASSERT_X(!native_, "TWinControl", "a windowed control's widget was deleted by someone else");
             native_ = nullptr;
         });
@@ -318,9 +318,9 @@ void TWinControl::UpdateNativeWidget()
 {
     if (!native_)
         return;
-    QWidget *widget = native_->Widget();
+    QWidget *widget = native_->widget();
     if (Parent()) {
-        QWidget *parentWidget = Parent()->Native().ClientWidget();
+        QWidget *parentWidget = Parent()->Native().clientWidget();
         if (widget->parentWidget() != parentWidget) {
             widget->setParent(parentWidget);
             widget->raise();
@@ -348,8 +348,8 @@ void TWinControl::VisibleChanged()
 
 void TWinControl::ParentChanged()
 {
-    QWidget *widget = Native().Widget();
-    if (widget->parentWidget() && Parent() && widget->parentWidget() == Parent()->Native().ClientWidget())
+    QWidget *widget = Native().widget();
+    if (widget->parentWidget() && Parent() && widget->parentWidget() == Parent()->Native().clientWidget())
         widget->raise();
     UpdateNativeWidget();
 }
@@ -357,7 +357,7 @@ void TWinControl::ParentChanged()
 void TWinControl::FontChanged()
 {
     if (native_)
-        native_->Widget()->setFont(FontToQFont(Font()));
+        native_->widget()->setFont(FontToQFont(Font()));
     for (TControl *child : controls_)
         child->ParentFontChanged();
 }
@@ -382,7 +382,7 @@ void TWinControl::InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int6
     repaint_->AreaChanged(NativeRect(X, Y, W, H));
     if (!native_)
         return;
-    QWidget *client = native_->ClientWidget();
+    QWidget *client = native_->clientWidget();
     const QRect area = NativeRect(X, Y, W, H).intersected(client->rect());
     if (!area.isEmpty())
         client->update(area);
@@ -392,7 +392,7 @@ void TWinControl::InvalidateClient()
 {
     repaint_->ClientChanged();
     if (native_)
-        native_->ClientWidget()->update();
+        native_->clientWidget()->update();
 }
 
 TPoint TWinControl::ClientOrigin() const

@@ -210,11 +210,6 @@ public:
     int TabOrder = -1;
     bool TabStop = false;
 
-    // The layer's access to the native side (native_widget_p.h), made first
-    // when it does not exist yet.
-    NativeWidget &Native();
-    // The repaint engine of the client area (repaint_manager_p.h).
-    RepaintManager &Repaint() const noexcept { return *repaint_; }
     // Repaints a rectangle of the client area given in client coordinates.
     void InvalidateClientRect(std::int64_t X, std::int64_t Y, std::int64_t W, std::int64_t H);
     // Repaints the whole client area.
@@ -244,6 +239,16 @@ protected:
 
 private:
     friend class TControl;
+    // The toolkit's way to the two below from outside the control
+    // (controls_p.h).
+    friend class WinControlAccess;
+
+    // The native side (native_widget_p.h), made first when it does not
+    // exist yet.
+    NativeWidget &Native();
+    // The repaint engine of the client area (repaint_manager_p.h).
+    RepaintManager &Repaint() const noexcept { return *repaint_; }
+
     void InsertControl(TControl *control);
     void RemoveControl(TControl *control) noexcept;
     // A child's destructor has begun and only its TControl part is left:

@@ -26,27 +26,27 @@ public:
     explicit CentreOnScreen(QWidget *window) : window_(window)
     {
         window->installEventFilter(this);
-        Centre();
+        centre();
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         const auto type = event->type();
-        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && Margins() != centredFor_)
-            Centre();
+        if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && margins() != centredFor_)
+            centre();
         return false;
     }
 
 private:
-    QMargins Margins() const { return FrameMargins(window_); }
+    QMargins margins() const { return FrameMargins(window_); }
 
-    void Centre()
+    void centre()
     {
         QScreen *screen = window_->screen();
         if (!screen)
             return;
-        centredFor_ = Margins();
+        centredFor_ = margins();
         // Until the window manager has framed this window, the frame of the
         // window it belongs to is the best guess at its frame.
         QMargins frameMargins = centredFor_;

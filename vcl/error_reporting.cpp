@@ -1,4 +1,4 @@
-#include "vcl/error_reporting.h"
+#include "vcl/error_reporting_p.h"
 
 #include "vcl/application.h"
 #include "vcl/application_p.h"

@@ -1,6 +1,6 @@
 #include "vcl/form_window_p.h"
 
-#include "vcl/error_reporting.h"
+#include "vcl/error_reporting_p.h"
 
 #include <QCloseEvent>
 #include <QStyle>
@@ -29,10 +29,10 @@ FormWindow::FormWindow(TForm *form)
     });
 }
 
-void FormWindow::Detach() noexcept
+void FormWindow::detach() noexcept
 {
     form_ = nullptr;
-    surface_->Detach();
+    surface_->detach();
 }
 
 int FormWindow::scrollBarExtent() const

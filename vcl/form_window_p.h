@@ -1,7 +1,7 @@
 #pragma once
 // A form's top-level window: the client surface and the scroll bars. Every
 // event that comes in from Qt enters the layer through the event guard
-// (error_reporting.h).
+// (error_reporting_p.h).
 
 #include "vcl/forms.h"
 #include "vcl/native_widget_p.h"
@@ -15,9 +15,9 @@ class FormWindow : public QWidget, public NativeWidget {
 public:
     explicit FormWindow(TForm *form);
 
-    QWidget *Widget() override { return this; }
-    QWidget *ClientWidget() override { return surface_; }
-    void Detach() noexcept override;
+    QWidget *widget() override { return this; }
+    QWidget *clientWidget() override { return surface_; }
+    void detach() noexcept override;
 
     SurfaceWidget *surface() const { return surface_; }
     QScrollBar *horizontalBar() const { return horizontal_; }

@@ -8,6 +8,7 @@
 #include "vcl/forms.h"
 
 #include "vcl/application.h"
+#include "vcl/controls_p.h"
 #include "vcl/form_window_p.h"
 #include "vcl/graphics_p.h"
 #include "vcl/window_frame_p.h"
@@ -41,12 +42,12 @@ TForm::~TForm()
     if (Application)
         Application->FormGone(this);
     if (HandleAllocated())
-        Window()->Detach();
+        Window()->detach();
 }
 
 FormWindow *TForm::Window()
 {
-    return static_cast<FormWindow *>(&Native());
+    return static_cast<FormWindow *>(&NativeOf(*this));
 }
 
 NativeWidget *TForm::CreateNativeWidget()
@@ -174,7 +175,7 @@ void TForm::FocusFirstControl()
             first = control;
     }
     if (first)
-        first->Native().Widget()->setFocus(Qt::OtherFocusReason);
+        NativeOf(*first).widget()->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm::UpdateTabOrder()
@@ -186,7 +187,7 @@ void TForm::UpdateTabOrder()
     std::stable_sort(chain.begin(), chain.end(),
                      [](const TWinControl *a, const TWinControl *b) { return a->TabOrder < b->TabOrder; });
     for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1]->Native().Widget(), chain[i]->Native().Widget());
+        QWidget::setTabOrder(NativeOf(*chain[i - 1]).widget(), NativeOf(*chain[i]).widget());
 }
 
 // ---------------------------------------------------------------------------

@@ -50,10 +50,6 @@ public:
     // Orders the native tab chain by the controls' TabOrder.
     void UpdateTabOrder();
 
-    // From the native window.
-    void ScrollTo(int x, int y);
-    void NativeWindowChanged();
-
 protected:
     NativeWidget *CreateNativeWidget() override;
     void ChildLayoutChanged(TControl *child) override;
@@ -63,6 +59,13 @@ protected:
     void CaptionChanged() override;
 
 private:
+    // The native window tells the form what happened to it.
+    friend class FormWindow;
+    // Its scroll bars moved.
+    void ScrollTo(int x, int y);
+    // It was shown, moved or resized, or its state changed.
+    void NativeWindowChanged();
+
     FormWindow *Window();
     void ApplyNativeGeometry();
     void UpdateScrollBars();

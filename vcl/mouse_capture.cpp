@@ -1,5 +1,7 @@
 #include "vcl/mouse_capture.h"
 
+#include "vcl/controls_p.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/native_widget_p.h"
 
 #include <QWidget>
@@ -35,7 +37,7 @@ void SetCapture(HWND Window)
     if (captureWindow && captureWindow != Window)
         ReleaseCapture();
     captureWindow = Window;
-    QWidget *widget = Window->Native().Widget();
+    QWidget *widget = NativeOf(*Window).widget();
     if (widget->isVisible())
         widget->grabMouse();
 }
@@ -46,8 +48,8 @@ void ReleaseCapture()
         return;
     TWinControl *window = captureWindow;
     captureWindow = nullptr;
-    if (window->HandleAllocated() && QWidget::mouseGrabber() == window->Native().Widget())
-        window->Native().Widget()->releaseMouse();
+    if (window->HandleAllocated() && QWidget::mouseGrabber() == NativeOf(*window).widget())
+        NativeOf(*window).widget()->releaseMouse();
 }
 
 HWND GetCapture() noexcept

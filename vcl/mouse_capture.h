@@ -1,7 +1,8 @@
 #pragma once
-// Pointer capture and delivery: which control receives each pointer event.
-// While a button that was pressed on a drawn control is held, that control
-// receives every move and that button's release, wherever the pointer goes.
+// Pointer capture: while a button that was pressed on a drawn control is
+// held, that control receives every move and that button's release,
+// wherever the pointer goes. (Delivering the window system's pointer events
+// is the toolkit's own: mouse_capture_p.h.)
 
 #include "vcl/controls.h"
 
@@ -14,18 +15,3 @@ TControl *GetCaptureControl() noexcept;
 // Takes the capture away as the window system may: a drawn control that
 // holds it gets a release of the button that it was pressed with.
 void CancelCapture();
-
-// One pointer event as it comes from the window system, in screen
-// coordinates. `receiver` is the windowed control under the pointer (or the
-// one that holds the native grab).
-struct MouseInput {
-    enum Kind { Press, Move, Release } kind;
-    TMouseButton button = mbLeft;
-    TShiftState shift;
-    TPoint screen;
-};
-void DeliverMouse(TWinControl *receiver, const MouseInput &input);
-
-// The controls' own side: a control is going away, so it no longer holds
-// the capture or the grab.
-void ForgetCaptureOf(TControl *control) noexcept;

@@ -1,5 +1,6 @@
 #include "vcl/panels.h"
 
+#include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
 #include "vcl/surface_widget_p.h"
 
@@ -72,7 +73,7 @@ void TPanel::PaintBackground(TCanvas &Canvas, const TRect &Dirty)
     QPainter &painter = Canvas.Painter();
     painter.save();
     painter.setClipRect(QRectOf(Dirty));
-    const QWidget *widget = Native().Widget();
+    const QWidget *widget = NativeOf(*this).widget();
     QRect rect(0, 0, widget->width(), widget->height());
     rect = PaintBevel(painter, rect, bevelOuter_, bevelWidth_);
     rect = PaintBevel(painter, rect, bevelInner_, bevelWidth_);

@@ -1,14 +1,9 @@
-#include "vcl/platform_fonts.h"
+#include "vcl/platform_fonts_p.h"
 
 #include <QFont>
-#include <QStringList>
+#include <QString>
 
 namespace {
-
-struct PlatformFont {
-    const char *name;
-    QStringList faces;
-};
 
 // Liberation Sans has the metrics of Arial, which is close to the platform's
 // dialog face; WenQuanYi Micro Hei draws the CJK characters that the others
@@ -16,7 +11,7 @@ struct PlatformFont {
 const QStringList kDialogFaces{QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")};
 
-const PlatformFont kPlatformFonts[] = {
+const FontSubstitute kPlatformFonts[] = {
     // The default face of window descriptions.
     {"MS Sans Serif", kDialogFaces},
     // The platform's alias for the dialog face.
@@ -25,8 +20,13 @@ const PlatformFont kPlatformFonts[] = {
 
 } // namespace
 
+void InstallFontSubstitutes(std::span<const FontSubstitute> table)
+{
+    for (const FontSubstitute &font : table)
+        QFont::insertSubstitutions(QString::fromLatin1(font.name), font.faces);
+}
+
 void InstallPlatformFontSubstitutes()
 {
-    for (const PlatformFont &font : kPlatformFonts)
-        QFont::insertSubstitutions(QString::fromLatin1(font.name), font.faces);
+    InstallFontSubstitutes(kPlatformFonts);
 }

@@ -5,7 +5,7 @@
 // drawn children do that changes pixels passes through it and reaches Qt
 // as an update of the area, which Qt paints when it next paints the window.
 
-#include "vcl/control_grid.h"
+#include "vcl/control_grid_p.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,8 +1,9 @@
 #include "vcl/surface_widget_p.h"
 
-#include "vcl/error_reporting.h"
+#include "vcl/controls_p.h"
+#include "vcl/error_reporting_p.h"
 #include "vcl/graphics_p.h"
-#include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/repaint_manager_p.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
         for (const QRect &area : event->region()) {
             SavedPainterState saved(painter);
             painter.setClipRect(area);
-            if (std::exception_ptr failed = control_->Repaint().PaintClient(painter, area); failed && !failure)
+            if (std::exception_ptr failed = RepaintOf(*control_).PaintClient(painter, area); failed && !failure)
                 failure = std::move(failed);
         }
     }

@@ -6,7 +6,7 @@
 // QWidget::update of the area, so that Qt's backing store is the one
 // picture of the window and Qt's paint region the one record of what is
 // out of date. Pointer events enter the layer through the event guard
-// (error_reporting.h); what fails while painting is reported once the
+// (error_reporting_p.h); what fails while painting is reported once the
 // paint has ended.
 
 #include "vcl/controls.h"
@@ -21,8 +21,8 @@ public:
     // Null once the control's destruction has begun.
     TWinControl *control() const { return control_; }
 
-    QWidget *Widget() override { return this; }
-    void Detach() noexcept override { control_ = nullptr; }
+    QWidget *widget() override { return this; }
+    void detach() noexcept override { control_ = nullptr; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -2,6 +2,7 @@
 // any other drawn control its name, unless the program gave the control an
 // accessible name of its own.
 #include "vcl/application.h"
+#include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
@@ -40,7 +41,7 @@ TEST(DrawnControlAccessibility, NameIsTheAccessibleNameOrElseTheCaptionOfALabelO
     named->AccessibleName = "Room number";
     form.Show();
 
-    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(form.Native().ClientWidget());
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(NativeOf(form).clientWidget());
     ASSERT_NE(surface, nullptr);
     std::vector<std::string> names;
     for (int i = 0; i < surface->childCount(); ++i)

@@ -2,9 +2,11 @@
 // has queued and the connections it has made go with it, so that neither
 // reaches a later application, nor the program once there is none.
 #include "vcl/application.h"
+#include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 #include "settle.h"
@@ -37,7 +39,7 @@ void FailOnePaint()
     auto *broken = new BrokenPicture(&form);
     broken->SetParent(&form);
     broken->SetBounds(0, 0, 100, 80);
-    form.Native().ClientWidget()->grab();
+    NativeOf(form).clientWidget()->grab();
 }
 
 TEST(PaintFailureReport, GoesWithItsApplicationAndNotToOneInTheSamePlace)

@@ -4,7 +4,7 @@
 // random controls and changes, at ordinary and extreme positions; what is
 // painted is read back from the window's backing store, as the paints after
 // each change left it.
-#include "vcl/control_grid.h"
+#include "vcl/control_grid_p.h"
 #include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/graphics_p.h"
@@ -159,7 +159,7 @@ protected:
     void ShowForm()
     {
         form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Native().Widget()->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeOf(form).widget()->windowHandle()));
     }
 
     TControl *Make()
@@ -239,7 +239,7 @@ protected:
     {
         QImage image(300, 200, QImage::Format_RGB32);
         QPainter painter(&image);
-        painter.setFont(panel->Native().Widget()->font());
+        painter.setFont(NativeOf(*panel).widget()->font());
         painter.fillRect(image.rect(), ColorToQColor(panel->Color()));
         for (int i = 0; i < panel->ControlCount(); ++i) {
             TControl *c = panel->Controls(i);
@@ -279,7 +279,7 @@ protected:
     {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        QWidget *surface = panel->Native().Widget();
+        QWidget *surface = NativeOf(*panel).widget();
         QWidget *window = surface->window();
         const QPoint at = surface->mapTo(window, QPoint(0, 0));
         return window->screen()
@@ -338,8 +338,8 @@ TEST_F(RandomPanel, PaintingAnAreaFarLargerThanAnyWindowShowsTheSame)
     const QRect huge(-(1 << 23), -(1 << 23), 1 << 24, 1 << 24);
     QImage image(300, 200, QImage::Format_RGB32);
     QPainter painter(&image);
-    painter.setFont(panel->Native().Widget()->font());
-    EXPECT_FALSE(panel->Repaint().PaintClient(painter, huge)) << "no control failed";
+    painter.setFont(NativeOf(*panel).widget()->font());
+    EXPECT_FALSE(RepaintOf(*panel).PaintClient(painter, huge)) << "no control failed";
     painter.end();
     ASSERT_EQ(FirstDifference(image, PlainPicture()), "same");
 }

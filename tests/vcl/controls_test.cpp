@@ -1,11 +1,13 @@
 // Control geometry, stacking order on a parent and hit-testing of drawn
 // controls, including positions at the ends of the 32-bit range.
 #include "vcl/controls.h"
+#include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 
@@ -135,7 +137,7 @@ TEST(Geometry, PaintingClipsControlsFarOutside)
     for (const Bounds &b : kExtremeBounds)
         if (b.width != 0 && b.left != 1)
             OpaqueLabel(*panel, b, clWhite);
-    const QImage shot = panel->Native().Widget()->grab().toImage();
+    const QImage shot = NativeOf(*panel).widget()->grab().toImage();
     ASSERT_EQ(shot.width(), 185);
     EXPECT_EQ(shot.pixelColor(0, 0), ColorToQColor(clBlack));
     EXPECT_EQ(shot.pixelColor(14, 14), ColorToQColor(clBlack));

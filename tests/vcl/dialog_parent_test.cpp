@@ -4,6 +4,7 @@
 // window too.
 
 #include "vcl/application.h"
+#include "vcl/controls_p.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/native_widget_p.h"
@@ -36,7 +37,7 @@ protected:
         app.CreateForm(MainForm);
         MainForm->SetBounds(10, 10, 300, 200);
         MainForm->Show();
-        main = MainForm->Native().Widget();
+        main = NativeOf(*MainForm).widget();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     }
 

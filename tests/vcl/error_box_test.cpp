@@ -3,10 +3,12 @@
 // box, and the real modal box.
 #include "vcl/application.h"
 #include "vcl/buttons.h"
-#include "vcl/error_reporting.h"
+#include "vcl/controls_p.h"
+#include "vcl/error_reporting_p.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 
@@ -166,7 +168,7 @@ TEST(ErrorWithoutApplication, IsLoggedAndTheProgramGoesOn)
         ++clicks;
         throw EFOpenError("Cannot open file /opt/roomplan/AddPc.bmp");
     };
-    auto *widget = static_cast<QAbstractButton *>(button.Native().Widget());
+    auto *widget = static_cast<QAbstractButton *>(NativeOf(button).widget());
     {
         LogRecorder log;
         widget->click();
@@ -237,7 +239,7 @@ protected:
         Deliver(MouseInput::Press, 5, 6);
         ASSERT_EQ(GetCaptureControl(), marker);
         ASSERT_EQ(GetCapture(), panel);
-        ASSERT_EQ(QWidget::mouseGrabber(), panel->Native().Widget());
+        ASSERT_EQ(QWidget::mouseGrabber(), NativeOf(*panel).widget());
     }
 
     TForm form{nullptr};
@@ -357,12 +359,12 @@ TEST_F(RealErrorBox, ActiveWindowAndFocusComeBackAfterTheBox)
     second->SetLeft(100);
     second->TabOrder = 1;
     form.Show();
-    QWidget *window = form.Native().Widget();
+    QWidget *window = NativeOf(form).widget();
     window->activateWindow();
     if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000))
         GTEST_SKIP() << "this window system does not activate windows";
-    second->Native().Widget()->setFocus(Qt::OtherFocusReason);
-    ASSERT_EQ(QApplication::focusWidget(), second->Native().Widget());
+    NativeOf(*second).widget()->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), NativeOf(*second).widget());
 
     ModalAnswerer answerer([](QWidget *modal) {
         EXPECT_EQ(QApplication::activeModalWidget(), modal);
@@ -371,7 +373,7 @@ TEST_F(RealErrorBox, ActiveWindowAndFocusComeBackAfterTheBox)
     GuardEvent([] { throw Exception("x"); });
     ASSERT_EQ(answerer.Answered(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 2000));
-    EXPECT_EQ(QApplication::focusWidget(), second->Native().Widget());
+    EXPECT_EQ(QApplication::focusWidget(), NativeOf(*second).widget());
 }
 
 } // namespace

@@ -5,11 +5,13 @@
 // guard shows it, EAbort too, instead of the event loop running without a
 // window.
 #include "vcl/application.h"
-#include "vcl/error_reporting.h"
+#include "vcl/controls_p.h"
+#include "vcl/error_reporting_p.h"
 #include "vcl/forms.h"
 #include "vcl/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
 #include "settle.h"
@@ -89,7 +91,7 @@ protected:
     void ShowForm()
     {
         form.Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Native().Widget()->windowHandle()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(NativeOf(form).widget()->windowHandle()));
         Settle();
         ASSERT_GT(broken->paints, 0);
         events.clear();
@@ -118,7 +120,7 @@ TEST_F(PaintFailure, IsReportedOnceAfterThePaintHasEnded)
     // Two separate areas of the failing control in one paint.
     form.InvalidateClientRect(0, 0, 20, 20);
     form.InvalidateClientRect(300, 250, 20, 20);
-    QWidget *surface = form.Native().ClientWidget();
+    QWidget *surface = NativeOf(form).clientWidget();
     surface->repaint();
     EXPECT_TRUE(events.empty()) << "nothing runs and nothing is shown inside the paint";
     EXPECT_EQ(GetCaptureControl(), marker);
@@ -136,7 +138,7 @@ TEST_F(PaintFailure, PaintsThatFailAgainBeforeTheReportAreTheSameFailure)
     ShowForm();
     for (int i = 0; i < 3; ++i) {
         form.InvalidateClient();
-        form.Native().ClientWidget()->repaint();
+        NativeOf(form).clientWidget()->repaint();
     }
     Settle();
     EXPECT_EQ(events, std::vector<String>{"box Cannot draw the picture."});
@@ -153,7 +155,7 @@ TEST_F(PaintFailure, WhatFailedIsNotDrawnAgainUntilItChanges)
     ShowForm();
     const int paints = broken->paints;
     // Shown again from what was drawn, as when a window moves off it.
-    form.Native().ClientWidget()->update();
+    NativeOf(form).clientWidget()->update();
     Settle();
     EXPECT_EQ(broken->paints, paints);
     EXPECT_TRUE(events.empty());

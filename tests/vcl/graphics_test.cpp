@@ -1,6 +1,7 @@
 // Colours as they are painted: RGB values as given, the system colours by
 // the current palette, and values that are neither painted as the platform
 // paints them (black) instead of ending the program.
+#include "vcl/controls_p.h"
 #include "vcl/graphics_p.h"
 #include "vcl/labels.h"
 #include "vcl/native_widget_p.h"
@@ -78,7 +79,7 @@ TEST(Colour, SetFromCodeWithoutAPaletteEntryPaintsBlack)
     font.Color = 0x80000077;
     font.Height = -30;
     label->SetFont(font);
-    const QImage shot = panel.Native().Widget()->grab().toImage();
+    const QImage shot = NativeOf(panel).widget()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(panel.Width() - 1, panel.Height() - 1), QColor(Qt::black));
 }
 

@@ -3,6 +3,7 @@
 // draws again through its controls, which is all of it: the window's
 // backing store is the one picture of what was drawn. Where a control
 // stood and where it stands, nothing else.
+#include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/graphics_p.h"
 #include "vcl/images.h"
@@ -99,7 +100,7 @@ public:
         other->SetBounds(10, 220, 300, 80);
         probe = new RedrawProbe(panel);
         form.Show();
-        exposed = QTest::qWaitForWindowExposed(form.Native().Widget()->windowHandle());
+        exposed = QTest::qWaitForWindowExposed(NativeOf(form).widget()->windowHandle());
         Settle();
     }
 
@@ -267,7 +268,7 @@ TEST_P(Repaint, PaintsExactlyWhatChanged)
     ASSERT_TRUE(world.exposed);
     c.before(world);
     Settle();
-    PaintRecorder recorder(world.panel->Native().Widget());
+    PaintRecorder recorder(NativeOf(*world.panel).widget());
     world.probe->redrawn = QRegion();
     c.change(world);
     Settle();
@@ -293,8 +294,8 @@ TEST(RepaintUnderAWindowedControl, MovingFramePaintsOnlyWhatItUncovers)
     frame->SetParent(world.panel);
     frame->SetBounds(100, 50, 36, 47);
     Settle();
-    PaintRecorder underneath(world.panel->Native().Widget());
-    PaintRecorder itself(frame->Native().Widget());
+    PaintRecorder underneath(NativeOf(*world.panel).widget());
+    PaintRecorder itself(NativeOf(*frame).widget());
     world.probe->redrawn = QRegion();
     frame->SetLeft(104);
     Settle();
@@ -340,7 +341,7 @@ TEST(RepaintOnAForm, ScrollBarsGoingDrawWhatTheyCovered)
     EXPECT_EQ(probe->redrawn, (QRegion(client) - shown) + beyondPlace.intersected(client));
 
     // And what the window shows is the form painted afresh.
-    QWidget *surface = world.form.Native().ClientWidget();
+    QWidget *surface = NativeOf(world.form).clientWidget();
     QWidget *window = surface->window();
     const QPoint at = surface->mapTo(window, QPoint(0, 0));
     const QImage onScreen = window->screen()
@@ -351,7 +352,7 @@ TEST(RepaintOnAForm, ScrollBarsGoingDrawWhatTheyCovered)
     QPainter painter(&afresh);
     painter.setFont(surface->font());
     painter.setClipRect(client);
-    EXPECT_FALSE(world.form.Repaint().PaintClient(painter, client)) << "no control failed";
+    EXPECT_FALSE(RepaintOf(world.form).PaintClient(painter, client)) << "no control failed";
     painter.end();
     EXPECT_TRUE(onScreen == afresh);
 }

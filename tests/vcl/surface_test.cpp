@@ -135,7 +135,7 @@ protected:
         ASSERT_DOUBLE_EQ(Surface()->devicePixelRatioF(), ScaleFactor()) << "the scale factor did not apply";
     }
 
-    QWidget *Surface() { return form.Native().ClientWidget(); }
+    QWidget *Surface() { return NativeOf(form).clientWidget(); }
 
     // Puts `reach` where it brings the given bars: past the window's outer
     // edges, which lie at or beyond those of the client area, by 8 pixels

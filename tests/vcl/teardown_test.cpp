@@ -3,6 +3,7 @@
 // run (here, while it takes its children down) is dropped, and no handler
 // of the control runs.
 #include "vcl/buttons.h"
+#include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
@@ -64,7 +65,7 @@ const TeardownCase kCases[] = {
          form->SetBounds(0, 0, 200, 150);
          form->OnMouseDown = [&handled](TObject *, TMouseButton, TShiftState, int, int) { handled.push_back("down"); };
          form->Show();
-         arrives = [surface = form->Native().ClientWidget()] { ClickOn(surface, {150, 100}); };
+         arrives = [surface = NativeOf(*form).clientWidget()] { ClickOn(surface, {150, 100}); };
          return form;
      }},
     {"ResizeOfAForm",
@@ -76,7 +77,7 @@ const TeardownCase kCases[] = {
          far->SetParent(form);
          far->SetBounds(500, 400, 10, 10);
          form->Show();
-         arrives = [window = form->Native().Widget()] {
+         arrives = [window = NativeOf(*form).widget()] {
              QResizeEvent resize(QSize(300, 200), window->size());
              QCoreApplication::sendEvent(window, &resize);
          };
@@ -87,14 +88,14 @@ const TeardownCase kCases[] = {
      [](std::vector<String> &handled, std::function<void()> &arrives) -> TWinControl * {
          auto *panel = new TPanel(nullptr);
          panel->OnMouseDown = [&handled](TObject *, TMouseButton, TShiftState, int, int) { handled.push_back("down"); };
-         arrives = [surface = panel->Native().Widget()] { ClickOn(surface, {150, 30}); };
+         arrives = [surface = NativeOf(*panel).widget()] { ClickOn(surface, {150, 30}); };
          return panel;
      }},
     {"ClickOnAButton",
      [](std::vector<String> &handled, std::function<void()> &arrives) -> TWinControl * {
          auto *button = new TButton(nullptr);
          button->OnClick = [&handled](TObject *) { handled.push_back("click"); };
-         arrives = [widget = static_cast<QAbstractButton *>(button->Native().Widget())] { widget->click(); };
+         arrives = [widget = static_cast<QAbstractButton *>(NativeOf(*button).widget())] { widget->click(); };
          return button;
      }},
 };

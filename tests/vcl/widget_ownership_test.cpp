@@ -5,6 +5,7 @@
 // parent's client area, or in no other widget while the control has no
 // parent.
 #include "vcl/buttons.h"
+#include "vcl/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/native_widget_p.h"
 #include "vcl/panels.h"
@@ -37,7 +38,7 @@ struct Scene {
         inner->SetName("inner");
         button->SetName("button");
         form->Show();
-        exposed = QTest::qWaitForWindowExposed(form->Native().Widget()->windowHandle());
+        exposed = QTest::qWaitForWindowExposed(NativeOf(*form).widget()->windowHandle());
     }
 
     static void Put(TWinControl *control, const char *name, TWinControl *parent)
@@ -177,10 +178,10 @@ TEST_P(WidgetOwnership, EachWidgetLiesWithItsParentAndIsDeletedOnce)
         if (control == scene->form || !control->HandleAllocated())
             continue;
         SCOPED_TRACE(control->Name());
-        QWidget *widget = control->Native().Widget();
+        QWidget *widget = NativeOf(*control).widget();
         if (control->Parent()) {
-            EXPECT_EQ(widget->parentWidget(), control->Parent()->Native().ClientWidget());
-            EXPECT_EQ(widget->isVisibleTo(control->Parent()->Native().ClientWidget()), control->Visible());
+            EXPECT_EQ(widget->parentWidget(), NativeOf(*control->Parent()).clientWidget());
+            EXPECT_EQ(widget->isVisibleTo(NativeOf(*control->Parent()).clientWidget()), control->Visible());
         } else {
             EXPECT_EQ(widget->parentWidget(), nullptr) << "no widget of another control holds it";
             EXPECT_FALSE(widget->isVisible());

@@ -3,6 +3,8 @@
 
 #include "main_window_fixture.h"
 
+#include "vcl/controls_p.h"
+
 #include <QAccessible>
 #include <QWidget>
 
@@ -44,7 +46,7 @@ TEST_F(MainWindowTest, ButtonsMarkersAndLabelsAreExposedWithTheirNamesAndPlaces)
     StartMainWindow();
     AddAt("PC1", 100, 60);
     Load();
-    const std::vector<Seen> seen = Children(Form().Native().ClientWidget());
+    const std::vector<Seen> seen = Children(NativeOf(Form()).clientWidget());
     for (const char *caption : {"Add", "Delete", "Reset", "Save", "Load", "Close"})
         EXPECT_TRUE(Has(seen, QAccessible::Button, caption)) << caption;
     EXPECT_TRUE(Has(seen, QAccessible::Graphic, "Computer PC1", "at 100, 60"));
@@ -53,7 +55,7 @@ TEST_F(MainWindowTest, ButtonsMarkersAndLabelsAreExposedWithTheirNamesAndPlaces)
     EXPECT_FALSE(Has(seen, QAccessible::Graphic, "Computer Image1")) << "the hidden room picture is not shown";
     EXPECT_FALSE(Has(seen, QAccessible::Graphic, "Image1")) << "the hidden room picture is not shown";
 
-    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(Form().Native().ClientWidget());
+    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(NativeOf(Form()).clientWidget());
     QAccessibleInterface *hit = surface->childAt(int(Form().ClientOrigin().X) + 110, int(Form().ClientOrigin().Y) + 70);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->text(QAccessible::Name).toStdString(), "Computer PC1");
@@ -65,9 +67,9 @@ TEST_F(MainWindowTest, DraggedMarkerIsExposedInsideTheFrameAndBackOnTheWindowAft
     StartMainWindow();
     AddAt("PC1", 100, 60);
     Press({110, 70});
-    EXPECT_TRUE(Has(Children(Frame().Native().Widget()), QAccessible::Graphic, "Computer PC1", "at 2, 2"));
-    EXPECT_FALSE(Has(Children(Form().Native().ClientWidget()), QAccessible::Graphic, "Computer PC1"));
+    EXPECT_TRUE(Has(Children(NativeOf(Frame()).widget()), QAccessible::Graphic, "Computer PC1", "at 2, 2"));
+    EXPECT_FALSE(Has(Children(NativeOf(Form()).clientWidget()), QAccessible::Graphic, "Computer PC1"));
     MoveTo({130, 90});
     Release({130, 90});
-    EXPECT_TRUE(Has(Children(Form().Native().ClientWidget()), QAccessible::Graphic, "Computer PC1", "at 118, 78"));
+    EXPECT_TRUE(Has(Children(NativeOf(Form()).clientWidget()), QAccessible::Graphic, "Computer PC1", "at 118, 78"));
 }

@@ -7,6 +7,8 @@
 #include "case_name.h"
 #include "integer_texts.h"
 
+#include "vcl/controls_p.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -307,7 +309,7 @@ TEST_F(MainWindowTest, MarkerIsDrawnFromTheBitmapAtItsPlace)
 {
     StartMainWindow();
     AddAt("PC", 40, 30);
-    const QImage shot = Form().Native().Widget()->grab().toImage();
+    const QImage shot = NativeOf(Form()).widget()->grab().toImage();
     const QImage bitmap(QString::fromStdString(BitmapFile()));
     ASSERT_FALSE(bitmap.isNull());
     // The bitmap is 32 x 32, so stretching leaves it pixel for pixel.

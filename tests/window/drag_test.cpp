@@ -2,8 +2,10 @@
 
 #include "main_window_fixture.h"
 
-#include "vcl/error_reporting.h"
+#include "vcl/controls_p.h"
+#include "vcl/error_reporting_p.h"
 #include "vcl/mouse_capture.h"
+#include "vcl/mouse_capture_p.h"
 
 #include <QApplication>
 #include <QTest>
@@ -35,7 +37,7 @@ TEST_F(MainWindowTest, PressPutsTheMarkerIntoTheShownFrameWithoutMovingIt)
     TImage *marker = Marker("PC");
     Press({110, 75});
     EXPECT_TRUE(Frame().Visible());
-    EXPECT_TRUE(Frame().Native().Widget()->isVisible());
+    EXPECT_TRUE(NativeOf(Frame()).widget()->isVisible());
     EXPECT_EQ(Bounds(Frame()), (Rect{98, 58, 36, 47}));
     EXPECT_EQ(marker->Parent(), &Frame());
     EXPECT_EQ(Bounds(*marker), (Rect{2, 2, 32, 32}));

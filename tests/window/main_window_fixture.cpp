@@ -2,6 +2,8 @@
 
 #include "modal_answerer.h"
 
+#include "vcl/controls_p.h"
+
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -82,7 +84,7 @@ void MainWindowTest::Add(std::vector<std::optional<std::string>> answers)
             dialog->reject();
         }
     });
-    QTest::mouseClick(Form().Button1->Native().Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button1).widget(), Qt::LeftButton);
     EXPECT_TRUE(pending.empty()) << pending.size() << " prompts were not shown";
 }
 
@@ -93,12 +95,12 @@ void MainWindowTest::AddAt(const std::string &name, int x, int y)
 
 void MainWindowTest::Save()
 {
-    QTest::mouseClick(Form().Button4->Native().Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button4).widget(), Qt::LeftButton);
 }
 
 void MainWindowTest::Load()
 {
-    QTest::mouseClick(Form().Button5->Native().Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button5).widget(), Qt::LeftButton);
 }
 
 std::vector<TImage *> MainWindowTest::Markers() const
@@ -126,7 +128,7 @@ TImage *MainWindowTest::Marker(const std::string &name) const
 
 QWindow *MainWindowTest::Window() const
 {
-    return Form().Native().Widget()->windowHandle();
+    return NativeOf(Form()).widget()->windowHandle();
 }
 
 // The client area starts at the window's top-left corner.

@@ -3,6 +3,7 @@
 
 #include "main_window_fixture.h"
 
+#include "vcl/controls_p.h"
 #include "vcl/form_window_p.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ const DesignedButton kButtons[] = {
 
 FormWindow *NativeForm(TForm &form)
 {
-    return static_cast<FormWindow *>(form.Native().Widget());
+    return static_cast<FormWindow *>(NativeOf(form).widget());
 }
 
 } // namespace
@@ -53,8 +54,8 @@ TEST_F(MainWindowTest, WindowHasItsDesignedControls)
         EXPECT_EQ((std::array{button->Left(), button->Top(), button->Width(), button->Height()}),
                   (std::array{designed.left, 432, 75, 25}));
         EXPECT_EQ(button->TabOrder, designed.tabOrder);
-        EXPECT_TRUE(button->Native().Widget()->isVisible());
-        EXPECT_EQ(button->Native().Widget()->geometry(), QRect(designed.left, 432, 75, 25));
+        EXPECT_TRUE(NativeOf(*button).widget()->isVisible());
+        EXPECT_EQ(NativeOf(*button).widget()->geometry(), QRect(designed.left, 432, 75, 25));
     }
 
     TImage &room = *Form().Image1;
@@ -75,7 +76,7 @@ TEST_F(MainWindowTest, DragFrameStartsHiddenWithItsDefaults)
     EXPECT_EQ(frame.Parent(), &Form());
     EXPECT_EQ(frame.Owner(), &Form());
     EXPECT_FALSE(frame.Visible());
-    EXPECT_FALSE(frame.Native().Widget()->isVisible());
+    EXPECT_FALSE(NativeOf(frame).widget()->isVisible());
     EXPECT_EQ((std::array{frame.Left(), frame.Top(), frame.Width(), frame.Height()}), (std::array{0, 0, 185, 41}));
     EXPECT_EQ(frame.BevelOuter(), bvLowered);
     EXPECT_EQ(frame.BevelInner(), bvLowered);
@@ -129,12 +130,12 @@ TEST_F(MainWindowTest, AddHasTheFocusAndTabGoesRoundTheButtons)
     StartMainWindow();
     Window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window()));
-    EXPECT_EQ(QApplication::focusWidget(), Form().Button1->Native().Widget());
+    EXPECT_EQ(QApplication::focusWidget(), NativeOf(*Form().Button1).widget());
     const std::vector<TButton *> order{Form().Button2, Form().Button3, Form().Button4,
                                        Form().Button5, Form().Button6, Form().Button1};
     for (TButton *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), next->Native().Widget()) << "expected " << next->Caption();
+        EXPECT_EQ(QApplication::focusWidget(), NativeOf(*next).widget()) << "expected " << next->Caption();
     }
 }
 
@@ -143,8 +144,8 @@ TEST_F(MainWindowTest, DeleteAndResetChangeNothing)
     StartMainWindow();
     AddAt("PC1", 10, 20);
     const int components = Form().ComponentCount();
-    QTest::mouseClick(Form().Button2->Native().Widget(), Qt::LeftButton);
-    QTest::mouseClick(Form().Button3->Native().Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button2).widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button3).widget(), Qt::LeftButton);
     EXPECT_EQ(Form().ComponentCount(), components);
     EXPECT_EQ(Marker("PC1")->Left(), 10);
     EXPECT_TRUE(boxes_.empty());
@@ -179,7 +180,7 @@ TEST_F(MainWindowTest, ShownControlsPastTheEdgeBringScrollBarsAndScrollingMovesE
     EXPECT_EQ(Marker("Far")->Left(), 900);
     EXPECT_EQ(Marker("Far")->Top(), 750);
     EXPECT_EQ(Form().Button1->Left(), 32 - 100);
-    EXPECT_EQ(Form().Button1->Native().Widget()->x(), 32 - 100);
+    EXPECT_EQ(NativeOf(*Form().Button1).widget()->x(), 32 - 100);
     EXPECT_EQ(Form().Image1->Left(), -100) << "hidden controls move too";
     EXPECT_EQ(Frame().Left(), -100);
     EXPECT_EQ(Form().HorzScrollRange(), 1032) << "scrolling leaves the range as it is";
@@ -229,16 +230,16 @@ TEST_F(MainWindowTest, DestroyHandlerDeletesTheFrameOnceWithTheMarkerInside)
 TEST_F(MainWindowTest, CloseEndsTheEventLoop)
 {
     StartMainWindow();
-    QTest::mouseClick(Form().Button6->Native().Widget(), Qt::LeftButton);
+    QTest::mouseClick(NativeOf(*Form().Button6).widget(), Qt::LeftButton);
     EXPECT_TRUE(Application->Terminated());
 }
 
 TEST_F(MainWindowTest, CloseBoxTakesTheSamePathAsClose)
 {
     StartMainWindow();
-    Form().Native().Widget()->close();
+    NativeOf(Form()).widget()->close();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_TRUE(Form().Native().Widget()->isVisible()) << "the window stays until the program ends";
+    EXPECT_TRUE(NativeOf(Form()).widget()->isVisible()) << "the window stays until the program ends";
 }
 
 TEST_F(MainWindowTest, RunShowsTheWindowByTheShowCommandAndDestroysItOnceAtTheEnd)
@@ -265,9 +266,9 @@ TEST_F(MainWindowTest, RunShowsTheWindowByTheShowCommandAndDestroysItOnceAtTheEn
         // Queued now, so it runs as soon as Run's event loop takes events:
         // Run shows the window before it starts the loop.
         QTimer::singleShot(0, [&] {
-            shown = Form().Native().Widget()->isVisible();
-            shownState = Form().Native().Widget()->windowState();
-            QTest::mouseClick(Form().Button6->Native().Widget(), Qt::LeftButton);
+            shown = NativeOf(Form()).widget()->isVisible();
+            shownState = NativeOf(Form()).widget()->windowState();
+            QTest::mouseClick(NativeOf(*Form().Button6).widget(), Qt::LeftButton);
         });
         Application->Run();
         EXPECT_TRUE(shown);
