@@ -48,13 +48,12 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import desktop  # noqa: E402
-import desktop_checks  # noqa: E402
 import harness  # noqa: E402
 import layout_file  # noqa: E402
 import markers  # noqa: E402
 import mutter  # noqa: E402
 import wayland  # noqa: E402
-from commands import BUTTONS, PROMPT_TITLES, click_button  # noqa: E402
+from commands import BUTTONS, PROMPT_TITLES, click_button, field_texts  # noqa: E402
 from test_wayland import DROP_SHIFT, answer_with_keys, press_with_keys  # noqa: E402
 
 OUTCOMES = ("ok", "abort", "sanitizer", "failure")
@@ -189,10 +188,19 @@ class MutterRoute:
 
     @staticmethod
     def answer(program, title, answer):
-        """Types the answer over the prompt's text and presses Enter once the
-        prompt reads it (desktop_checks.answer_prompt)."""
+        """The keys of the sway session: Backspace over the prompt's default
+        (one character at most), the answer, and Enter once the prompt reads
+        it. Not Ctrl+A over the default, as the mutter tests answer: on
+        Wayland that selection becomes the primary selection, whose text Qt
+        6.4's Wayland clipboard keeps past the end, and a sanitizer build
+        would report it as a leak in every session."""
         prompt = program.wait_window(title)
-        desktop_checks.answer_prompt(program, prompt, title, answer)
+        program.activate(prompt)
+        program.key("BackSpace")
+        program.type_text(answer)
+        harness.poll(lambda: field_texts(program, title) == [answer], harness.WINDOW_TIMEOUT,
+                     f"the typed answer {answer!r} in the prompt {title!r}")
+        program.key("Return")
         return prompt
 
     @staticmethod
