@@ -272,8 +272,15 @@ class QtFrame:
 
     def _learn(self, shot, frame, margins):
         left, top, right, _ = margins
-        strip = shot.crop((frame.x + left, frame.y + min(left, top), frame.x + min(self.ICON_AREA, frame.width - right),
-                           frame.y + top))
+        box = (frame.x + left, frame.y + min(left, top), frame.x + min(self.ICON_AREA, frame.width - right),
+               frame.y + top)
+        if box[2] <= box[0] or box[3] <= box[1]:
+            # The window stood still on the screen, but what stood there has
+            # no room for a title bar beside the client area that the
+            # accessibility bus tells.
+            raise AssertionError(f"no title bar in the frame {frame}: its edges {margins} around the client "
+                                 f"area of {frame.width - left - right} by {frame.height - top - margins[3]}")
+        strip = shot.crop(box)
         background = harness.background_colour(strip)
         mask = ImageChops.difference(strip, Image.new("RGB", strip.size, background)).convert("L").point(
             lambda v: 255 if v else 0)

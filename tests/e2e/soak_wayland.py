@@ -18,8 +18,17 @@ that did not end `ok` are kept under the report folder.
 
 Usage (scripts/soak-wayland is the usual way in):
   soak_wayland.py --sessions N --parallel P --report-dir DIR [--adds K]
-                  [--compositor sway] [--no-xwayland] [--session-timeout S]
+                  [--compositor sway|mutter] [--[no-]xwayland] [--session-timeout S]
 with ROOMPLAN_BIN and ROOMPLAN_BITMAP naming the program under test.
+
+Two compositors can hold the sessions. sway (wayland.py) offers an X display
+through Xwayland by default, as a desktop does, and the keys come from wtype,
+the pointer from a virtual pointer of its own. mutter (mutter.py) runs
+Wayland alone (--no-x11): the keys and the pointer go through its
+remote-desktop service and the pictures come from its screen cast, and Qt
+draws the window's frame itself. Each session reports the platform that Qt
+took in the program (wayland or xcb), from the plugin that the program
+loaded.
 """
 
 import argparse
@@ -38,12 +47,14 @@ import traceback
 sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import desktop  # noqa: E402
 import harness  # noqa: E402
 import layout_file  # noqa: E402
 import markers  # noqa: E402
+import mutter  # noqa: E402
 import wayland  # noqa: E402
-from commands import BUTTONS, click_button  # noqa: E402
-from test_wayland import DROP_SHIFT, add_with_keys, press_with_keys  # noqa: E402
+from commands import BUTTONS, PROMPT_TITLES, click_button, field_texts  # noqa: E402
+from test_wayland import DROP_SHIFT, answer_with_keys, press_with_keys  # noqa: E402
 
 OUTCOMES = ("ok", "abort", "sanitizer", "failure")
 SESSION_TIMEOUT = 600.0
@@ -51,18 +62,6 @@ SESSION_TIMEOUT = 600.0
 # A failed assert() or Q_ASSERT, as glibc and Qt print them.
 ASSERTION = re.compile(r"^.*(Assertion .* failed|ASSERT: ).*$", re.M)
 SANITIZER = re.compile(r"^(==\d+==ERROR: \w+Sanitizer.*|.*: runtime error: .*)$", re.M)
-
-
-def sway_session(folder, xwayland):
-    return wayland.Sway(folder, floating=True, xwayland=xwayland), wayland.WaylandProgram
-
-
-# The compositors a soak can run: each makes (session, program class) for a
-# folder, with or without an X display through Xwayland. A session has start() and stop(); the program class is a
-# harness.Program for that session, with the keyboard (key, and the session's
-# keys for wtype-style arguments), the pointer (drag_client, click_client,
-# wait_pointer_seen) and the windows of WaylandProgram.
-COMPOSITORS = {"sway": sway_session}
 
 
 # -------------------------------------------------------------------- one session
@@ -126,23 +125,129 @@ def on_x11(program):
     return program.main_window.node.get("shell") == "xwayland"
 
 
-def click(program, caption):
-    if on_x11(program):
-        button = BUTTONS[caption]
-        X11Pointer(program).click(button.x + button.width // 2, button.y + button.height // 2)
-    else:
+class SwayRoute:
+    """A session of sway: wtype's keys, a virtual pointer of the session's
+    own, or xdotool's inside the X server where the program took the X
+    display."""
+
+    offers_x_display = True
+
+    @staticmethod
+    def session(folder, xwayland):
+        return wayland.Sway(folder, floating=True, xwayland=xwayland)
+
+    @staticmethod
+    def program(session, folder):
+        return wayland.WaylandProgram(session, folder)
+
+    @staticmethod
+    def answer(program, title, answer):
+        """The answer, Backspace and Enter from one virtual keyboard
+        (test_wayland.answer_with_keys)."""
+        return answer_with_keys(program, title, answer)
+
+    @staticmethod
+    def click(program, caption):
+        if on_x11(program):
+            button = BUTTONS[caption]
+            X11Pointer(program).click(button.x + button.width // 2, button.y + button.height // 2)
+        else:
+            click_button(program, caption)
+
+    @staticmethod
+    def drag(program, grip, path):
+        if on_x11(program):
+            X11Pointer(program).drag(grip, path)
+        else:
+            # A virtual pointer reaches the program only once it has asked
+            # the seat for it.
+            program.wait_pointer_seen(BUTTONS["Delete"])
+            program.drag_client(grip, path)
+
+    @staticmethod
+    def shell(program):
+        """How the compositor sees the main window: xdg_shell for Wayland,
+        xwayland for X11."""
+        return program.main_window.node.get("shell")
+
+
+class MutterRoute:
+    """A session of mutter, Wayland alone: keys and pointer through its
+    remote-desktop service, which are one keyboard and one pointer for the
+    whole session; the windows and their texts from the accessibility bus."""
+
+    offers_x_display = False
+
+    @staticmethod
+    def session(folder, xwayland):
+        return mutter.Mutter(folder)
+
+    @staticmethod
+    def program(session, folder):
+        return desktop.DesktopProgram(session, folder)
+
+    @staticmethod
+    def answer(program, title, answer):
+        """The keys of the sway session: Backspace over the prompt's default
+        (one character at most), the answer, and Enter once the prompt reads
+        it. Not Ctrl+A over the default, as the mutter tests answer: on
+        Wayland that selection becomes the primary selection, whose text Qt
+        6.4's Wayland clipboard keeps past the end, and a sanitizer build
+        would report it as a leak in every session."""
+        prompt = program.wait_window(title)
+        program.activate(prompt)
+        program.key("BackSpace")
+        program.type_text(answer)
+        harness.poll(lambda: field_texts(program, title) == [answer], harness.WINDOW_TIMEOUT,
+                     f"the typed answer {answer!r} in the prompt {title!r}")
+        program.key("Return")
+        return prompt
+
+    @staticmethod
+    def click(program, caption):
         click_button(program, caption)
 
-
-def drag(program, grip, path):
-    if on_x11(program):
-        X11Pointer(program).drag(grip, path)
-    else:
-        program.wait_pointer_seen(BUTTONS["Delete"])
+    @staticmethod
+    def drag(program, grip, path):
+        program.activate()
         program.drag_client(grip, path)
 
+    @staticmethod
+    def shell(program):
+        return None  # mutter tells nothing of its windows
 
-def user_sitting(program, adds):
+
+# The compositors a soak can run, each with its way into a session: the
+# session (start(), stop(), screenshot()), the program in it (a
+# harness.Program with key, type_text, click_client, drag_client and the
+# windows), and how a prompt is answered, a button clicked and a marker
+# dragged there.
+COMPOSITORS = {"sway": SwayRoute, "mutter": MutterRoute}
+
+
+def qt_platform(pid):
+    """The platform that Qt took in the program, by the plugin it loaded:
+    wayland (libqwayland-generic.so, libqwayland-egl.so), xcb (libqxcb.so),
+    or what else it is; None while it has loaded none."""
+    with open(f"/proc/{pid}/maps") as f:
+        plugins = sorted(set(re.findall(r"/platforms/libq([\w-]+)\.so$", f.read(), re.M)))
+    if not plugins:
+        return None
+    return "+".join(sorted({"wayland" if p.startswith("wayland") else p for p in plugins}))
+
+
+def add_with_keys(route, program, *answers):
+    """Add as a keyboard user gives it: Space on the focused Add button, then
+    each prompt answered with the keys. Returns the last prompt."""
+    program.activate()
+    program.key("space")
+    prompt = None
+    for title, answer in zip(PROMPT_TITLES, answers):
+        prompt = route.answer(program, title, answer)
+    return prompt
+
+
+def user_sitting(route, program, adds):
     """What one user does: `adds` Adds with the keys, Save and Load with the
     keys, then the first marker dragged with the pointer, Save and Close
     with clicks."""
@@ -151,7 +256,7 @@ def user_sitting(program, adds):
     for i in range(adds):
         x, y = markers_at(i)
         step(f"Add {i + 1}: its prompts")
-        program.wait_window_gone(add_with_keys(program, f"PC{i + 1:02}", str(x), str(y)))
+        program.wait_window_gone(add_with_keys(route, program, f"PC{i + 1:02}", str(x), str(y)))
         step(f"Add {i + 1}: its marker to show")
         placed.append((x, y))
         labels.append(markers.label_area(x, y))
@@ -174,16 +279,16 @@ def user_sitting(program, adds):
     grip = (start[0] + markers.SIZE // 2, start[1] + markers.SIZE // 2)
     path = [(grip[0] + 50, grip[1] + 60), (grip[0] + 150, grip[1] + 200)]
     step("the drag")
-    drag(program, grip, path)
+    route.drag(program, grip, path)
     dropped = (start[0] + 150 - DROP_SHIFT, start[1] + 200 - DROP_SHIFT)
     placed[0] = dropped
     markers.wait_for_window(program, placed, allowed=labels)
 
     step("Save with a click")
-    click(program, "Save")
+    route.click(program, "Save")
     layout_file.wait_saved(program, layout_file.saved_text(*dropped))
     step("Close with a click")
-    click(program, "Close")
+    route.click(program, "Close")
     code = program.wait_exit()
     if code != 0:
         raise AssertionError(f"Close ended the program with exit code {code}")
@@ -208,19 +313,21 @@ def classify(program, error):
 
 def one_session(folder, compositor, adds, xwayland):
     """Runs one session in `folder` and writes its result to result.json there."""
-    session, program_class = COMPOSITORS[compositor](folder, xwayland)
+    route = COMPOSITORS[compositor]
+    session = route.session(folder, xwayland)
     program = None
-    platform = None
+    platform = shell = None
     error = None
     started = time.monotonic()
     try:
         session.start()
-        program = program_class(session, os.path.join(folder, "run"))
+        program = route.program(session, os.path.join(folder, "run"))
         step("starting the program")
         program.start()
-        # How the compositor sees the window: xdg_shell for Wayland, xwayland for X11.
-        platform = getattr(program.main_window, "node", {}).get("shell")
-        user_sitting(program, adds)
+        # Qt loads its platform plugin before the first window shows.
+        platform = qt_platform(program.process.pid)
+        shell = route.shell(program)
+        user_sitting(route, program, adds)
     except Exception:
         error = traceback.format_exc()
         try:
@@ -237,7 +344,7 @@ def one_session(folder, compositor, adds, xwayland):
     # The exception's text ends with its message; the first line of the
     # message says what was awaited.
     outcome, reason = classify(program, error and _last_error_message(error))
-    result = {"outcome": outcome, "reason": reason, "step": _step[0], "platform": platform,
+    result = {"outcome": outcome, "reason": reason, "step": _step[0], "platform": platform, "shell": shell,
               "seconds": round(time.monotonic() - started, 1),
               "exit_code": program.process.returncode if program and program.process else None}
     with open(os.path.join(folder, "result.json"), "w") as f:
@@ -264,6 +371,7 @@ class Soak:
         self.args = args
         self.counts = collections.Counter()
         self.platforms = collections.Counter()
+        self.shells = collections.Counter()
         self.kept = []
         self.scratch = tempfile.mkdtemp(prefix="roomplan-soak-")
 
@@ -322,8 +430,10 @@ class Soak:
         outcome = result["outcome"]
         self.counts[outcome] += 1
         self.platforms[result.get("platform") or "unknown"] += 1
-        line = (f"session {number:4}: {outcome:9} {result.get('seconds', '-'):>6} s  {result.get('platform') or '-':9} "
-                f"{result.get('reason', '')}")
+        if result.get("shell"):
+            self.shells[result["shell"]] += 1
+        line = (f"session {number:4}: {outcome:9} {result.get('seconds', '-'):>6} s  {result.get('platform') or '-':7} "
+                f"{result.get('shell') or '-':9} {result.get('reason', '')}")
         if outcome != "ok":
             line += f"  (during: {result.get('step', '?')})"
             kept = os.path.join(self.args.report_dir, os.path.basename(folder))
@@ -340,12 +450,14 @@ class Soak:
     def _summary(self, seconds):
         done = sum(self.counts.values())
         summary = {"sessions": done, "seconds": round(seconds), **{o: self.counts[o] for o in OUTCOMES},
-                   "platforms": dict(self.platforms)}
+                   "platforms": dict(self.platforms), "shells": dict(self.shells)}
         with open(os.path.join(self.args.report_dir, "summary.json"), "w") as f:
             json.dump(summary, f)
         print(f"\n{done} sessions in {seconds / 60:.1f} min, {self.args.parallel} at once: "
               + ", ".join(f"{self.counts[o]} {o}" for o in OUTCOMES)
-              + "; the main window's shell: " + ", ".join(f"{n} {p}" for p, n in sorted(self.platforms.items())),
+              + "; Qt's platform in the program: " + ", ".join(f"{n} {p}" for p, n in sorted(self.platforms.items()))
+              + ("; the main window's shell: " + ", ".join(f"{n} {s}" for s, n in sorted(self.shells.items()))
+                 if self.shells else ""),
               flush=True)
 
 
@@ -355,14 +467,20 @@ def parse_arguments(argv):
     parser.add_argument("--parallel", type=int, default=4)
     parser.add_argument("--adds", type=int, default=3, help=f"Adds in each session, at most {MAX_ADDS}")
     parser.add_argument("--compositor", choices=sorted(COMPOSITORS), default="sway")
-    parser.add_argument("--xwayland", action=argparse.BooleanOptionalAction, default=True,
-                        help="whether the session offers an X display, as a desktop's does")
+    parser.add_argument("--xwayland", action=argparse.BooleanOptionalAction, default=None,
+                        help="whether the session offers an X display, as a desktop's does (default: where "
+                        "the compositor can, sway; mutter runs Wayland alone)")
     parser.add_argument("--session-timeout", type=float, default=SESSION_TIMEOUT)
     parser.add_argument("--report-dir")
     parser.add_argument("--one-session", metavar="FOLDER", help=argparse.SUPPRESS)
     args = parser.parse_args(argv)
     if args.sessions < 1 or args.parallel < 1 or not 1 <= args.adds <= MAX_ADDS:
         parser.error(f"--sessions and --parallel take a positive number, --adds one up to {MAX_ADDS}")
+    offers = COMPOSITORS[args.compositor].offers_x_display
+    if args.xwayland is None:
+        args.xwayland = offers
+    elif args.xwayland and not offers:
+        parser.error(f"a {args.compositor} session here runs Wayland alone: no --xwayland")
     return args
 
 
