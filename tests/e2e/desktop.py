@@ -176,6 +176,20 @@ class Session:
             return ""
         return f"\n--- {name}'s log, the end ---\n{text[-3000:]}" if text else ""
 
+    def start_xvfb(self, width, height):
+        """Starts an X display of this size for the session (the compositor
+        shows in a window on it) and returns its name; Xvfb picks a free
+        display number itself and tells it."""
+        read_end, write_end = os.pipe()
+        self.spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+                            "-nolisten", "tcp"], pass_fds=(write_end,))
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise AssertionError(f"Xvfb told no display number{self.log_note('xvfb')}")
+        return f":{number}"
+
     def wait_socket(self, socket_name):
         path = os.path.join(self.runtime_dir, socket_name)
         poll(lambda: self.alive_or_fail() and os.path.exists(path), harness.START_TIMEOUT,

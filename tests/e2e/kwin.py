@@ -131,18 +131,8 @@ class KWin(desktop.Session):
                     {"enabled": True, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]
 
     def _start_xvfb(self):
-        """An X display as large as the output in device pixels; Xvfb picks
-        a free display number itself and tells it."""
-        read_end, write_end = os.pipe()
-        width, height = OUTPUT_SIZE[0] * self.scale, OUTPUT_SIZE[1] * self.scale
-        self.spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-                            "-nolisten", "tcp"], pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise AssertionError(f"Xvfb told no display number{self.log_note('xvfb')}")
-        self.x_display = f":{number}"
+        """An X display as large as the output in device pixels."""
+        self.x_display = self.start_xvfb(OUTPUT_SIZE[0] * self.scale, OUTPUT_SIZE[1] * self.scale)
 
     def stop_clients(self):
         if self._input:

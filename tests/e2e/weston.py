@@ -60,16 +60,7 @@ class Weston(desktop.Session):
         return env
 
     def start_compositor(self):
-        # Xvfb picks a free display number itself and tells it.
-        read_end, write_end = os.pipe()
-        self.spawn("xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                            f"{OUTPUT_SIZE[0]}x{OUTPUT_SIZE[1]}x24", "-nolisten", "tcp"], pass_fds=(write_end,))
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise AssertionError(f"Xvfb told no display number{self.log_note('xvfb')}")
-        self.x_display = f":{number}"
+        self.x_display = self.start_xvfb(*OUTPUT_SIZE)
         self._x_tool("xset", "r", "off")  # no autorepeat on the X side either
         config = os.path.join(self.runtime_dir, "weston.ini")
         with open(config, "w") as f:
