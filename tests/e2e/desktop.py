@@ -526,9 +526,8 @@ class DesktopProgram(harness.Program):
             raise NotImplementedError("releases at the path's end")
         points = [self.client_to_screen(*start)] + [self.client_to_screen(*p) for p in path]
         self.press_client(*start)
-        for (x0, y0), (x1, y1) in zip(points, points[1:]):
-            for i in range(1, steps + 1):
-                self.session.move_to(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps)
+        for x, y in harness.stepped_path(points, steps):
+            self.session.move_to(x, y)
         self.release_button()
         self.park_pointer()
 

@@ -25,11 +25,11 @@ from accessibility import AccessibilityBus, missing_requirements
 import x11_session
 from x11 import (START_TIMEOUT, WINDOW_TIMEOUT, Extents, Rect, Window, background_colour,
                  click_screen, grab_screen, map_keys_for, park_pointer, poll, require_tools,
-                 run_tool, xdotool)
+                 run_tool, stepped_path, xdotool)
 
 # Tests import only this module; these come from x11 for them.
 __all__ = ["Extents", "Rect", "Window", "Program", "ProgramTestCase", "background_colour",
-           "click_screen", "grab_screen", "poll", "require_environment"]
+           "click_screen", "grab_screen", "poll", "require_environment", "stepped_path"]
 
 EXIT_TIMEOUT = 30.0
 
@@ -320,10 +320,8 @@ class Program:
         if release_at is not None:
             points.append(release_at[1:] if release_at[0] == "screen" else to_screen(release_at))
         commands = ["mousemove", *points[0], "sleep", pause * 5, "mousedown", 1, "sleep", pause * 5]
-        for (x0, y0), (x1, y1) in zip(points, points[1:]):
-            for i in range(1, steps + 1):
-                commands += ["mousemove", round(x0 + (x1 - x0) * i / steps),
-                             round(y0 + (y1 - y0) * i / steps), "sleep", pause]
+        for x, y in stepped_path(points, steps):
+            commands += ["mousemove", round(x), round(y), "sleep", pause]
         commands += ["sleep", pause * 5, "mouseup", 1, "sleep", pause * 5]
         xdotool(*commands, timeout=60)
 

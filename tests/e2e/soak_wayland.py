@@ -106,10 +106,8 @@ class X11Pointer:
         points = [start] + list(path)
         commands = ["mousemove", "--window", self.window, *start, "sleep", pause * 4, "mousedown", 1,
                     "sleep", pause * 4]
-        for (x0, y0), (x1, y1) in zip(points, points[1:]):
-            for i in range(1, steps + 1):
-                commands += ["mousemove", "--window", self.window, round(x0 + (x1 - x0) * i / steps),
-                             round(y0 + (y1 - y0) * i / steps), "sleep", pause]
+        for x, y in harness.stepped_path(points, steps):
+            commands += ["mousemove", "--window", self.window, round(x), round(y), "sleep", pause]
         commands += ["sleep", pause * 4, "mouseup", 1, "sleep", pause * 4]
         self._xdotool(*commands)
 

@@ -72,6 +72,14 @@ def poll(probe, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+def stepped_path(points, steps):
+    """The points a pointer passes through from the first of `points` to the
+    last, `steps` even steps between each two, the first point left out."""
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        for i in range(1, steps + 1):
+            yield x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps
+
+
 def run_tool(*args, timeout=20.0, check=True):
     """Runs a command-line tool and returns its standard output."""
     result = subprocess.run(args, capture_output=True, text=True, timeout=timeout)
