@@ -189,7 +189,7 @@ class Program:
             self.exit_code = self.process.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"the program did not end within {timeout:.0f} s{self._output_note()}"
-                                 f"\n{where_it_waits(self.process.pid)}")
+                                 f"\n{self._focus_note()}\n{where_it_waits(self.process.pid)}")
         return self.exit_code
 
     def stop(self):
@@ -221,6 +221,15 @@ class Program:
                 with open(path, "rb") as f:
                     parts.append(f.read().decode("utf-8", "replace"))
         return "".join(parts)
+
+    def _focus_note(self):
+        """Where the X server sends the keys and which window the window
+        manager calls active: a key binding of the window manager acts on
+        the active window, and reaches nobody while the focus is None."""
+        focus = run_tool("xdotool", "getwindowfocus", "-f", check=False).strip() or "none"
+        active = run_tool("xdotool", "getactivewindow", check=False).strip() or "none"
+        main = self.main_window.id if self.main_window else "not shown"
+        return f"--- keyboard focus: {focus}; active window: {active}; main window: {main} ---"
 
     def _output_note(self):
         text = self.output().strip()
