@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import x11_session  # noqa: E402
-from x11 import require_tools  # noqa: E402
+from x11 import START_TIMEOUT, poll, require_tools  # noqa: E402
 
 SPARE_KEYSYM = "U2603"  # no keyboard map has it
 
@@ -38,12 +38,16 @@ class DisplaySessionTest(unittest.TestCase):
             session.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start(self, name):
+    def start(self, name, window_manager=x11_session.OPENBOX):
         folder = os.path.join(self.folder, name)
         os.makedirs(folder)
-        session = x11_session.XSession(folder)
+        session = x11_session.XSession(folder, window_manager)
         self.sessions.append(session)
         return session.start()
+
+    def run_on(self, session, *command):
+        return subprocess.run(command, env={**os.environ, **session.environment()},
+                              capture_output=True, text=True, check=True, timeout=30).stdout
 
     def test_a_key_map_changed_on_one_display_stays_there(self):
         first, second = self.start("first"), self.start("second")
@@ -75,6 +79,29 @@ class DisplaySessionTest(unittest.TestCase):
         self.assertEqual(subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
                                         env={**os.environ, **second.environment()},
                                         capture_output=True, timeout=30).returncode, 0)
+
+    def test_the_window_manager_keeps_its_key_bindings_while_keys_are_typed(self):
+        # openbox says in its debug log when it lets go of every key binding
+        # to take them anew; a key pressed meanwhile (the F4 of Alt+F4)
+        # reaches the focused window instead of openbox.
+        session = self.start("bindings", window_manager=x11_session.OPENBOX + ("--debug",))
+        free = next(line.split("=")[0].split()[1] for line in reversed(keys_of(session).splitlines())
+                    if not line.partition("=")[2].split())
+        for desktops, (what, command) in enumerate((
+                ("the first key typed on the display", ["xdotool", "key", "shift"]),
+                ("a change of the key map", ["xmodmap", "-e", f"keycode {free} = {SPARE_KEYSYM}"])), start=2):
+            with self.subTest(what):
+                log_path = os.path.join(session.folder, "window-manager.log")
+                logged_before = os.path.getsize(log_path)
+                self.run_on(session, *command)
+                # openbox reads its events in order: once it has changed the
+                # number of desktops, it has read what the command made.
+                self.run_on(session, "xdotool", "set_num_desktops", str(desktops))
+                poll(lambda: f"= {desktops}" in self.run_on(session, "xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"),
+                     START_TIMEOUT, f"openbox to make {desktops} desktops")
+                with open(log_path, errors="replace") as log:
+                    log.seek(logged_before)
+                    self.assertNotIn("Reloading keyboard bindings", log.read(), f"openbox's log after {what}")
 
     def test_stopping_ends_the_server_and_frees_its_number(self):
         session = self.start("stopped")

@@ -32,6 +32,10 @@ STOP_TIMEOUT = 10.0
 
 OPENBOX = ("openbox", "--sm-disable")
 TOOLS = ("Xvfb", "openbox")
+# openbox's own configuration, which the session's openbox takes with one
+# change (openbox_config).
+OPENBOX_SYSTEM_CONFIG = "/etc/xdg/openbox/rc.xml"
+KEEP_KEY_BINDINGS = "<rebindOnMappingNotify>no</rebindOnMappingNotify>"
 
 
 def end_with_parent():
@@ -43,12 +47,36 @@ def end_with_parent():
     libc.prctl(pr_set_pdeathsig, signal.SIGTERM)
 
 
+def openbox_config(folder):
+    """Writes openbox's configuration for a session into `folder` and
+    returns its path: the system's, so that a configuration in the user's
+    home does not reach the tests, with one change, that openbox keeps its
+    key bindings when the keyboard map changes.
+
+    openbox otherwise lets go of every key binding and takes them anew, one
+    by one with a round trip each, on every change of the map, and also at
+    the first key typed on the display after it started. A key pressed in
+    between reaches the focused window: the F4 of an Alt+F4 typed as the
+    first keys then goes to the program instead of openbox. The bindings
+    are on keys that every map of the tests keeps (they only give keys that
+    have none a symbol), so nothing needs taking anew."""
+    with open(OPENBOX_SYSTEM_CONFIG, encoding="utf-8") as f:
+        config = f.read()
+    if config.count("<keyboard>") != 1 or "rebindOnMappingNotify" in config:
+        raise RuntimeError(f"{OPENBOX_SYSTEM_CONFIG}: its <keyboard> section is not as expected")
+    path = os.path.join(folder, "openbox-rc.xml")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(config.replace("<keyboard>", f"<keyboard>\n  {KEEP_KEY_BINDINGS}", 1))
+    return path
+
+
 class XSession:
     """An X server with a window manager on it, logging into `folder`.
 
-    `window_manager` is the command that starts the window manager; it must
-    take openbox's --startup option, whose command runs once the window
-    manager has taken the screen and made its key and button bindings."""
+    `window_manager` is the command that starts openbox, with options of
+    the caller's; the session adds --config-file (openbox_config) and
+    --startup, whose command runs once openbox has taken the screen and made
+    its key and button bindings."""
 
     def __init__(self, folder, window_manager=OPENBOX):
         self.folder = folder
@@ -130,7 +158,8 @@ class XSession:
         ready = os.path.join(self.folder, f"window-manager-ready{self.display.replace(':', '-')}")
         env = {**os.environ, **self.environment()}
         self._manager = subprocess.Popen(
-            [*self.window_manager, "--startup", f"touch {shlex.quote(ready)}"], env=env,
+            [*self.window_manager, "--config-file", openbox_config(self.folder),
+             "--startup", f"touch {shlex.quote(ready)}"], env=env,
             stdin=subprocess.DEVNULL, stdout=self._log("window-manager.log"), stderr=subprocess.STDOUT,
             preexec_fn=end_with_parent)
 
