@@ -53,8 +53,8 @@ import layout_file  # noqa: E402
 import markers  # noqa: E402
 import mutter  # noqa: E402
 import wayland  # noqa: E402
-from commands import BUTTONS, PROMPT_TITLES, click_button, field_texts  # noqa: E402
-from test_wayland import DROP_SHIFT, answer_with_keys, press_with_keys  # noqa: E402
+from commands import BUTTONS, click_button, field_texts  # noqa: E402
+from test_wayland import DROP_SHIFT, add_with_keys, answer_with_keys, press_with_keys  # noqa: E402
 
 OUTCOMES = ("ok", "abort", "sanitizer", "failure")
 SESSION_TIMEOUT = 600.0
@@ -234,17 +234,6 @@ def qt_platform(pid):
     return "+".join(sorted({"wayland" if p.startswith("wayland") else p for p in plugins}))
 
 
-def add_with_keys(route, program, *answers):
-    """Add as a keyboard user gives it: Space on the focused Add button, then
-    each prompt answered with the keys. Returns the last prompt."""
-    program.activate()
-    program.key("space")
-    prompt = None
-    for title, answer in zip(PROMPT_TITLES, answers):
-        prompt = route.answer(program, title, answer)
-    return prompt
-
-
 def user_sitting(route, program, adds):
     """What one user does: `adds` Adds with the keys, Save and Load with the
     keys, then the first marker dragged with the pointer, Save and Close
@@ -254,7 +243,8 @@ def user_sitting(route, program, adds):
     for i in range(adds):
         x, y = markers_at(i)
         step(f"Add {i + 1}: its prompts")
-        program.wait_window_gone(add_with_keys(route, program, f"PC{i + 1:02}", str(x), str(y)))
+        program.wait_window_gone(add_with_keys(program, f"PC{i + 1:02}", str(x), str(y),
+                                               answer_prompt=route.answer))
         step(f"Add {i + 1}: its marker to show")
         placed.append((x, y))
         labels.append(markers.label_area(x, y))

@@ -19,9 +19,14 @@ from x11 import START_TIMEOUT, poll, require_tools  # noqa: E402
 SPARE_KEYSYM = "U2603"  # no keyboard map has it
 
 
-def keys_of(session):
-    return subprocess.run(["xmodmap", "-pke"], env={**os.environ, **session.environment()},
+def run_on(session, *command):
+    """What a command run on the session's display printed."""
+    return subprocess.run(command, env={**os.environ, **session.environment()},
                           capture_output=True, text=True, check=True, timeout=30).stdout
+
+
+def keys_of(session):
+    return run_on(session, "xmodmap", "-pke")
 
 
 class DisplaySessionTest(unittest.TestCase):
@@ -45,17 +50,12 @@ class DisplaySessionTest(unittest.TestCase):
         self.sessions.append(session)
         return session.start()
 
-    def run_on(self, session, *command):
-        return subprocess.run(command, env={**os.environ, **session.environment()},
-                              capture_output=True, text=True, check=True, timeout=30).stdout
-
     def test_a_key_map_changed_on_one_display_stays_there(self):
         first, second = self.start("first"), self.start("second")
         self.assertNotEqual(first.display, second.display)
         free = next(line.split("=")[0].split()[1] for line in reversed(keys_of(first).splitlines())
                     if not line.partition("=")[2].split())
-        subprocess.run(["xmodmap", "-e", f"keycode {free} = {SPARE_KEYSYM}"],
-                       env={**os.environ, **first.environment()}, check=True, timeout=30)
+        run_on(first, "xmodmap", "-e", f"keycode {free} = {SPARE_KEYSYM}")
         self.assertIn(SPARE_KEYSYM, keys_of(first))
         self.assertNotIn(SPARE_KEYSYM, keys_of(second))
 
@@ -93,11 +93,11 @@ class DisplaySessionTest(unittest.TestCase):
             with self.subTest(what):
                 log_path = os.path.join(session.folder, "window-manager.log")
                 logged_before = os.path.getsize(log_path)
-                self.run_on(session, *command)
+                run_on(session, *command)
                 # openbox reads its events in order: once it has changed the
                 # number of desktops, it has read what the command made.
-                self.run_on(session, "xdotool", "set_num_desktops", str(desktops))
-                poll(lambda: f"= {desktops}" in self.run_on(session, "xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"),
+                run_on(session, "xdotool", "set_num_desktops", str(desktops))
+                poll(lambda: f"= {desktops}" in run_on(session, "xprop", "-root", "_NET_NUMBER_OF_DESKTOPS"),
                      START_TIMEOUT, f"openbox to make {desktops} desktops")
                 with open(log_path, errors="replace") as log:
                     log.seek(logged_before)

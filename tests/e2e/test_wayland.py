@@ -31,14 +31,16 @@ DROP_SHIFT = 2
 LABEL = markers.label_area(*START)
 
 
-def add_with_keys(program, *answers):
+def add_with_keys(program, *answers, answer_prompt=None):
     """Add as a keyboard user gives it: Space on the focused Add button, then
-    each prompt answered by typing and Enter. Returns the last prompt."""
+    each prompt answered by typing and Enter (`answer_prompt`, default
+    answer_with_keys). Returns the last prompt."""
+    answer_prompt = answer_prompt or answer_with_keys
     program.activate()
     program.key("space")
     prompt = None
     for title, answer in zip(PROMPT_TITLES, answers):
-        prompt = answer_with_keys(program, title, answer)
+        prompt = answer_prompt(program, title, answer)
     return prompt
 
 
