@@ -16,6 +16,7 @@
 #include "vcl/native_widget_p.h"
 #include "vcl/platform_fonts_p.h"
 #include "vcl/resources_p.h"
+#include "vcl/window_hiding_p.h"
 #include "vcl/window_system_p.h"
 
 #include "layout/ascii.h"
@@ -273,8 +274,8 @@ void TApplication::ShowMessageBox(const String &Title, const String &Text)
     }
     QPointer<QWidget> active = DialogParent();
     QPointer<QWidget> focus = QApplication::focusWidget();
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(Title), QString::fromStdString(Text),
-                    QMessageBox::Ok, active);
+    LastFrameDialog<QMessageBox> box(QMessageBox::Critical, QString::fromStdString(Title), QString::fromStdString(Text),
+                                     QMessageBox::Ok, active);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     if (active) {

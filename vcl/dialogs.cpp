@@ -2,6 +2,7 @@
 
 #include "vcl/application_p.h"
 #include "vcl/window_frame_p.h"
+#include "vcl/window_hiding_p.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -68,7 +69,7 @@ private:
 
 String InputBox(const String &ACaption, const String &APrompt, const String &ADefault)
 {
-    QDialog dialog(DialogParent());
+    LastFrameDialog<QDialog> dialog(DialogParent());
     dialog.setObjectName(QStringLiteral("InputBox"));
     dialog.setWindowTitle(QString::fromStdString(ACaption));
     dialog.setWindowModality(Qt::ApplicationModal);

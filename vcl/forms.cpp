@@ -12,6 +12,7 @@
 #include "vcl/form_window_p.h"
 #include "vcl/graphics_p.h"
 #include "vcl/window_frame_p.h"
+#include "vcl/window_hiding_p.h"
 
 #include <QWindow>
 
@@ -114,6 +115,7 @@ void TForm::VisibleChanged()
 {
     FormWindow *window = Window();
     if (!Visible()) {
+        const LastFrameBeforeHiding lastFrame(window);
         window->hide();
         return;
     }
@@ -157,8 +159,10 @@ void TForm::DoDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (HandleAllocated())
+    if (HandleAllocated()) {
+        const LastFrameBeforeHiding lastFrame(Window());
         Window()->hide();
+    }
     if (OnDestroy)
         OnDestroy(this);
 }
