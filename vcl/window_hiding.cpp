@@ -15,9 +15,16 @@ Q_LOGGING_CATEGORY(lcHiding, "roomplan.hiding", QtWarningMsg)
 
 constexpr int kLongestWaitMs = 500;
 
-// Ends `loop` when the window's last frame has been answered: at the update
-// it asked for, or where Qt took the window for not shown because the
-// callback was late, when the window is shown again.
+// Ends `loop` when the window's last frame has been answered: at the second
+// update that it asks for, or where Qt took the window for not shown because
+// the callback was late, when the window is shown again.
+//
+// Qt delivers an update from a call that the frame-event thread posts as it
+// takes in an answer, and that call may be on its way from an answer to an
+// earlier frame when the window draws its last one: the first update can
+// come while the last frame's callback is still pending. Qt posts no second
+// such call before that one has run, so an update asked for after it comes
+// only once no callback is pending.
 class LastFrameWatch : public QObject {
 public:
     LastFrameWatch(QWindow *window, QEventLoop *loop) : window_(window), loop_(loop), late_(!window->isExposed())
@@ -36,7 +43,10 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::UpdateRequest) {
-            finish();
+            if (++updates_ < 2)
+                window_->requestUpdate();
+            else
+                finish();
             // The window goes now: there is nothing left to paint for.
             return true;
         }
@@ -59,6 +69,7 @@ private:
     QPointer<QWindow> window_;
     QEventLoop *loop_;
     bool late_;
+    int updates_ = 0;
     bool answered_ = false;
 };
 

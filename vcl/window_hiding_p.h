@@ -7,12 +7,12 @@
 // (window_system_p.h). The program stays on that client where the session
 // has no X display, so there the toolkit hides a window only once the
 // compositor has answered the last frame that the window drew: the window
-// stops painting, asks Qt for an update, and Qt delivers that update only
-// after the callback's listener has let go of the callback, or at once when
-// no callback is pending. Qt also takes a window whose callback is late for
-// not shown; the callback that comes in the end shows it again. Nothing
-// paints the window between that answer and the hide, so no new callback is
-// pending when it goes.
+// stops painting and asks Qt for updates, which Qt delivers only after the
+// callback's listener has let go of the callback, or at once when no
+// callback is pending (window_hiding.cpp tells why it takes two). Qt also
+// takes a window whose callback is late for not shown; the callback that
+// comes in the end shows it again. Nothing paints the window between that
+// answer and the hide, so no new callback is pending when it goes.
 //
 // Until the answer comes the window neither paints nor takes input (what
 // the user types meanwhile goes where it would have gone after the hide),

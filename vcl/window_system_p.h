@@ -6,11 +6,12 @@
 // twice when the window is hidden while the callback is being delivered on
 // Qt's frame-event thread; libwayland then aborts the program
 // (wl_proxy_unref: Assertion `proxy->refcount > 0' failed). Every prompt
-// and box closed is such a hide, so the toolkit cannot steer clear of it.
-// On those versions the program asks for X11 through XWayland when the
-// session offers an X display, and stays on Wayland when there is none;
-// later versions run natively. A platform that the user names in
-// QT_QPA_PLATFORM always wins.
+// and box closed is such a hide. On those versions the program asks for
+// X11 through XWayland when the session offers an X display, so that Qt's
+// Wayland client is not used at all; where there is none it stays on
+// Wayland, and the toolkit hides each window only once the compositor has
+// answered its last frame (window_hiding_p.h). Later versions run natively.
+// A platform that the user names in QT_QPA_PLATFORM always wins.
 //
 // On Wayland Qt draws the title bar itself where the compositor asks it to
 // (GNOME's mutter, weston), with one of its title-bar plugins. From Qt 6.8 on
