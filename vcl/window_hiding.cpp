@@ -14,17 +14,26 @@ namespace {
 Q_LOGGING_CATEGORY(lcHiding, "roomplan.hiding", QtWarningMsg)
 
 constexpr int kLongestWaitMs = 500;
+// What the frame-event thread still does after posting the call that shows
+// a late window again takes microseconds.
+constexpr int kAfterShownAgainMs = 20;
 
-// Ends `loop` when the window's last frame has been answered: at the second
-// update that it asks for, or where Qt took the window for not shown because
-// the callback was late, when the window is shown again.
+// Ends `loop` when the window's last frame has been answered and Qt's
+// frame-event thread is done with the window: at the third update that the
+// window asks for, or where Qt took the window for not shown because the
+// callback was late, a moment after it is shown again.
 //
 // Qt delivers an update from a call that the frame-event thread posts as it
 // takes in an answer, and that call may be on its way from an answer to an
 // earlier frame when the window draws its last one: the first update can
 // come while the last frame's callback is still pending. Qt posts no second
-// such call before that one has run, so an update asked for after it comes
-// only once no callback is pending.
+// such call before that one has run, so the second update comes only once no
+// callback is pending. But the thread posts that call while it holds the
+// window's frame lock, and lets go of the lock only after, so a window hidden
+// and deleted at once could be deleted with the lock held. Asking for the
+// third update takes that lock, and so waits for the thread to let go. Qt
+// shows a late window again from the same posted call, and offers no update
+// then; that ending waits a moment instead.
 class LastFrameWatch : public QObject {
 public:
     LastFrameWatch(QWindow *window, QEventLoop *loop) : window_(window), loop_(loop), late_(!window->isExposed())
@@ -38,12 +47,19 @@ public:
     }
 
     bool answered() const { return answered_; }
+    // How the wait ended, for the log.
+    const char *ending() const
+    {
+        if (!answered_)
+            return "not answered";
+        return updates_ >= kUpdates ? "answered at the third update" : "answered as shown again";
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::UpdateRequest) {
-            if (++updates_ < 2)
+            if (++updates_ < kUpdates)
                 window_->requestUpdate();
             else
                 finish();
@@ -53,13 +69,17 @@ protected:
         if (event->type() == QEvent::Expose && window_) {
             if (!window_->isExposed())
                 late_ = true;
-            else if (late_)
-                finish();
+            else if (late_ && !shownAgain_) {
+                shownAgain_ = true;
+                QTimer::singleShot(kAfterShownAgainMs, this, [this] { finish(); });
+            }
         }
         return false;
     }
 
 private:
+    static constexpr int kUpdates = 3;
+
     void finish()
     {
         answered_ = true;
@@ -69,6 +89,7 @@ private:
     QPointer<QWindow> window_;
     QEventLoop *loop_;
     bool late_;
+    bool shownAgain_ = false;
     int updates_ = 0;
     bool answered_ = false;
 };
@@ -104,8 +125,8 @@ LastFrameBeforeHiding::LastFrameBeforeHiding(QWidget *window, bool wait) : windo
     handle->requestUpdate();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     answered_ = watch.answered();
-    qCDebug(lcHiding).noquote() << window->metaObject()->className() << window->windowTitle()
-                                << (answered_ ? "answered after" : "not answered in") << waited.elapsed() << "ms";
+    qCDebug(lcHiding).noquote() << window->metaObject()->className() << window->windowTitle() << watch.ending()
+                                << "after" << waited.elapsed() << "ms";
 }
 
 LastFrameBeforeHiding::~LastFrameBeforeHiding()

@@ -9,7 +9,7 @@
 // compositor has answered the last frame that the window drew: the window
 // stops painting and asks Qt for updates, which Qt delivers only after the
 // callback's listener has let go of the callback, or at once when no
-// callback is pending (window_hiding.cpp tells why it takes two). Qt also
+// callback is pending (window_hiding.cpp tells why it takes three). Qt also
 // takes a window whose callback is late for not shown; the callback that
 // comes in the end shows it again. Nothing paints the window between that
 // answer and the hide, so no new callback is pending when it goes.
