@@ -101,11 +101,6 @@ bool RunningPlatformWaits()
 
 } // namespace
 
-bool HidingWaitsForLastFrame(const std::string &platformName, QtVersion qt)
-{
-    return platformName.rfind("wayland", 0) == 0 && !WaylandClientHidesWindowsSafely(qt);
-}
-
 LastFrameBeforeHiding::LastFrameBeforeHiding(QWidget *window) : LastFrameBeforeHiding(window, RunningPlatformWaits())
 {
 }

@@ -24,12 +24,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <string>
-
-// Whether hiding a window has to wait for its last frame: Qt's Wayland
-// platform (`platformName` as QGuiApplication tells it) before Qt 6.4.3.
-bool HidingWaitsForLastFrame(const std::string &platformName, QtVersion qt);
-
 // For as long as it lives, `window` has had its last frame answered (where
 // the running platform needs that, or always with `wait`) and paints
 // nothing; the object's end turns the window's painting back on. Hide the

@@ -70,6 +70,11 @@ bool WaylandClientHidesWindowsSafely(QtVersion version)
     return AtLeast(version, kFirstSafeQt);
 }
 
+bool HidingWaitsForLastFrame(const std::string &platformName, QtVersion qt)
+{
+    return NamesWayland(platformName) && !WaylandClientHidesWindowsSafely(qt);
+}
+
 std::string ChooseQtPlatform(const WindowSystemSession &session)
 {
     // Qt reads an empty QT_QPA_PLATFORM as unset, and so does the choice.

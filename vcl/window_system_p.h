@@ -40,6 +40,11 @@ QtVersion ParseQtVersion(const std::string &text);
 // Whether Qt's Wayland client of this version hides windows safely.
 bool WaylandClientHidesWindowsSafely(QtVersion version);
 
+// Whether hiding a window has to wait for its last frame (window_hiding_p.h):
+// Qt's Wayland platform (`platformName` as QGuiApplication tells it) before
+// Qt 6.4.3.
+bool HidingWaitsForLastFrame(const std::string &platformName, QtVersion qt);
+
 // What the start-up sees of the session.
 struct WindowSystemSession {
     std::string requestedPlatform; // QT_QPA_PLATFORM

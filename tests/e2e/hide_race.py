@@ -51,7 +51,7 @@ def one_run(number, args):
         text = f.read().decode("utf-8", "replace")
     if code == 0:
         outcome = "ok"
-    elif code is not None and (code < 0 or "Assertion" in text or "AddressSanitizer" in text):
+    elif code is not None and (code < 0 or "Assertion" in text or harness.SANITIZER_REPORT.search(text)):
         outcome = "abort"
     else:
         outcome = "failure"

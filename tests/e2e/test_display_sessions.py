@@ -29,6 +29,12 @@ def keys_of(session):
     return run_on(session, "xmodmap", "-pke")
 
 
+def spare_keycode(session):
+    """A keycode that the session's keyboard map gives no symbol."""
+    return next(line.split("=")[0].split()[1] for line in reversed(keys_of(session).splitlines())
+                if not line.partition("=")[2].split())
+
+
 class DisplaySessionTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -53,8 +59,7 @@ class DisplaySessionTest(unittest.TestCase):
     def test_a_key_map_changed_on_one_display_stays_there(self):
         first, second = self.start("first"), self.start("second")
         self.assertNotEqual(first.display, second.display)
-        free = next(line.split("=")[0].split()[1] for line in reversed(keys_of(first).splitlines())
-                    if not line.partition("=")[2].split())
+        free = spare_keycode(first)
         run_on(first, "xmodmap", "-e", f"keycode {free} = {SPARE_KEYSYM}")
         self.assertIn(SPARE_KEYSYM, keys_of(first))
         self.assertNotIn(SPARE_KEYSYM, keys_of(second))
@@ -85,8 +90,7 @@ class DisplaySessionTest(unittest.TestCase):
         # to take them anew; a key pressed meanwhile (the F4 of Alt+F4)
         # reaches the focused window instead of openbox.
         session = self.start("bindings", window_manager=x11_session.OPENBOX + ("--debug",))
-        free = next(line.split("=")[0].split()[1] for line in reversed(keys_of(session).splitlines())
-                    if not line.partition("=")[2].split())
+        free = spare_keycode(session)
         for desktops, (what, command) in enumerate((
                 ("the first key typed on the display", ["xdotool", "key", "shift"]),
                 ("a change of the key map", ["xmodmap", "-e", f"keycode {free} = {SPARE_KEYSYM}"])), start=2):

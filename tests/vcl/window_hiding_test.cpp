@@ -1,5 +1,5 @@
-// Hiding a window where Qt's Wayland client can abort at it: which platforms
-// wait for the window's last frame, and what the wait does to the window.
+// Hiding a window where Qt's Wayland client can abort at it: what the wait
+// for the window's last frame does to the window.
 #include "vcl/window_hiding_p.h"
 
 #include <QPaintEvent>
@@ -9,23 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(HidingWaitsForLastFrame, OnQtsWaylandPlatformBefore643)
-{
-    const struct {
-        const char *platform;
-        QtVersion qt;
-        bool waits;
-    } cases[] = {
-        {"wayland", {6, 4, 2}, true},   {"wayland-egl", {6, 4, 2}, true}, {"wayland", {6, 2, 4}, true},
-        {"wayland", {6, 4, 3}, false},  {"wayland", {6, 8, 2}, false},    {"xcb", {6, 4, 2}, false},
-        {"offscreen", {6, 4, 2}, false}, {"", {6, 4, 2}, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.platform << " " << c.qt.major << "." << c.qt.minor << "." << c.qt.patch);
-        EXPECT_EQ(HidingWaitsForLastFrame(c.platform, c.qt), c.waits);
-    }
-}
 
 class CountingWindow : public QWidget {
 public:

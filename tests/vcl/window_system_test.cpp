@@ -2,7 +2,7 @@
 // through XWayland where Qt's Wayland client can abort when a window is
 // hidden, Wayland everywhere else, and always the user's own choice; and on
 // Wayland Qt's plain title bar where Qt also has GNOME's, unless the user
-// names one.
+// names one; and where hiding a window waits for its last frame.
 #include "vcl/window_system_p.h"
 
 #include <QLibraryInfo>
@@ -57,6 +57,23 @@ TEST(WaylandClientHidesWindowsSafely, From643On)
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.version.major << "." << c.version.minor << "." << c.version.patch);
         EXPECT_EQ(WaylandClientHidesWindowsSafely(c.version), c.safe);
+    }
+}
+
+TEST(HidingWaitsForLastFrame, OnQtsWaylandPlatformBefore643)
+{
+    const struct {
+        const char *platform;
+        QtVersion qt;
+        bool waits;
+    } cases[] = {
+        {"wayland", {6, 4, 2}, true},   {"wayland-egl", {6, 4, 2}, true}, {"wayland", {6, 2, 4}, true},
+        {"wayland", {6, 4, 3}, false},  {"wayland", {6, 8, 2}, false},    {"xcb", {6, 4, 2}, false},
+        {"offscreen", {6, 4, 2}, false}, {"", {6, 4, 2}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.platform << " " << c.qt.major << "." << c.qt.minor << "." << c.qt.patch);
+        EXPECT_EQ(HidingWaitsForLastFrame(c.platform, c.qt), c.waits);
     }
 }
 
