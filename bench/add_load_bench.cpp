@@ -4,7 +4,7 @@
 // window.
 #include "bench_window.h"
 
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/dialogs.h"
 #include "vcl/labels.h"
 

@@ -1,6 +1,6 @@
 #include "bench_window.h"
 
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
 

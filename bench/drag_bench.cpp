@@ -3,7 +3,7 @@
 // window.
 #include "bench_window.h"
 
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 
 #include <QEvent>
 #include <QTest>

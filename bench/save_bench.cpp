@@ -2,7 +2,7 @@
 // replacement of the whole file, beside sections the program does not know.
 #include "bench_window.h"
 
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 
 #include <QTest>
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "fuzz/bitmap_check.h"
 
 #include "fuzz/fuzz_check.h"
-#include "vcl/bitmap_header_p.h"
+#include "painting/bitmap_header_p.h"
 
 #include <cstdint>
 #include <cstring>

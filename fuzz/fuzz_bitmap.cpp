@@ -5,8 +5,8 @@
 
 #include "fuzz/bitmap_check.h"
 #include "fuzz/scratch_folder.h"
-#include "vcl/bitmap_file_p.h"
-#include "vcl/bitmap_header_p.h"
+#include "painting/bitmap_file_p.h"
+#include "painting/bitmap_header_p.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -9,8 +9,8 @@
 
 #include "fuzz/bitmap_check.h"
 #include "fuzz/fuzz_check.h"
-#include "vcl/bitmap_file_p.h"
-#include "vcl/bitmap_header_p.h"
+#include "painting/bitmap_file_p.h"
+#include "painting/bitmap_header_p.h"
 
 #include <QBuffer>
 

@@ -10,7 +10,7 @@
 //   hide_race [--cycles N] [--plain] [--seed S]
 //     --plain   plain QDialogs, hidden at once, instead of the toolkit's
 //               dialogs, which hide once their last frame was answered
-#include "vcl/window_hiding_p.h"
+#include "platform/hide_after_last_frame_p.h"
 
 #include <QApplication>
 #include <QDialog>

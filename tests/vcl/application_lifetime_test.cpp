@@ -2,12 +2,12 @@
 // has queued and the connections it has made go with it, so that neither
 // reaches a later application, nor the program once there is none.
 #include "vcl/application.h"
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/mouse_capture_p.h"
-#include "vcl/native_widget_p.h"
+#include "controls/mouse_capture_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 #include "settle.h"
 

@@ -1,7 +1,7 @@
 // The texts of the error box: the application title derived from the
 // program's file name, and the period added to a message.
 #include "vcl/application.h"
-#include "vcl/error_reporting_p.h"
+#include "controls/error_reporting_p.h"
 
 #include <gtest/gtest.h>
 

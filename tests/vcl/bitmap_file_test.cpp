@@ -1,7 +1,7 @@
 // Reading BMP files: opening errors, the header checks and their messages,
 // and the toolkit's own decoding of the variants that load (the public BMP
 // suite is in bitmap_suite_test.cpp).
-#include "vcl/bitmap_file_p.h"
+#include "painting/bitmap_file_p.h"
 #include "unprivileged.h"
 
 #include <QBuffer>

@@ -3,8 +3,8 @@
 // or decodes to expected pixels and draws the expected 32 x 32 marker, the
 // same on every Qt release; and the pixels are what the suite's own page
 // says each file shows.
-#include "vcl/bitmap_file_p.h"
-#include "vcl/graphics_p.h"
+#include "painting/bitmap_file_p.h"
+#include "painting/graphics_p.h"
 #include "vcl/images.h"
 
 #include <QCryptographicHash>

@@ -4,15 +4,15 @@
 // random controls and changes, at ordinary and extreme positions; what is
 // painted is read back from the window's backing store, as the paints after
 // each change left it.
-#include "vcl/control_grid_p.h"
-#include "vcl/controls_p.h"
+#include "painting/child_grid_p.h"
+#include "controls/controls_p.h"
 #include "vcl/forms.h"
-#include "vcl/graphics_p.h"
+#include "painting/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
-#include "vcl/repaint_manager_p.h"
+#include "painting/repaint_manager_p.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -4,10 +4,10 @@
 // window too.
 
 #include "vcl/application.h"
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/sysutils.h"
 
 #include "modal_answerer.h"

@@ -3,13 +3,13 @@
 // box, and the real modal box.
 #include "vcl/application.h"
 #include "vcl/buttons.h"
-#include "vcl/controls_p.h"
-#include "vcl/error_reporting_p.h"
+#include "controls/controls_p.h"
+#include "controls/error_reporting_p.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/mouse_capture_p.h"
-#include "vcl/native_widget_p.h"
+#include "controls/mouse_capture_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include "modal_answerer.h"

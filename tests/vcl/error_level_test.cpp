@@ -5,14 +5,14 @@
 // guard shows it, EAbort too, instead of the event loop running without a
 // window.
 #include "vcl/application.h"
-#include "vcl/controls_p.h"
-#include "vcl/error_reporting_p.h"
+#include "controls/controls_p.h"
+#include "controls/error_reporting_p.h"
 #include "vcl/forms.h"
-#include "vcl/graphics_p.h"
+#include "painting/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/mouse_capture_p.h"
-#include "vcl/native_widget_p.h"
+#include "controls/mouse_capture_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 #include "settle.h"
 

@@ -2,6 +2,7 @@
 // name, applied and read back, and what the reader refuses and how it says so.
 #include "vcl/buttons.h"
 #include "vcl/form_description.h"
+#include "forms/description_classes_p.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"

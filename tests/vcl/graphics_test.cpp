@@ -1,10 +1,10 @@
 // Colours as they are painted: RGB values as given, the system colours by
 // the current palette, and values that are neither painted as the platform
 // paints them (black) instead of ending the program.
-#include "vcl/controls_p.h"
-#include "vcl/graphics_p.h"
+#include "controls/controls_p.h"
+#include "painting/graphics_p.h"
 #include "vcl/labels.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include <QColor>

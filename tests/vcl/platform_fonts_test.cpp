@@ -5,8 +5,8 @@
 #include "test_font.h"
 
 #include "vcl/application.h"
-#include "vcl/graphics_p.h"
-#include "vcl/platform_fonts_p.h"
+#include "painting/graphics_p.h"
+#include "platform/font_substitutes_p.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -6,7 +6,7 @@
 # Run as a script: cmake -DSOURCE_DIR=<the source tree> -P public_face.cmake
 
 file(GLOB program_files ${SOURCE_DIR}/Unit1.* ${SOURCE_DIR}/app/*.cpp ${SOURCE_DIR}/app/*.h)
-file(GLOB public_headers ${SOURCE_DIR}/vcl/*.h)
+file(GLOB public_headers ${SOURCE_DIR}/vcl/include/vcl/*.h)
 list(FILTER public_headers EXCLUDE REGEX "_p\\.h$")
 if(NOT program_files OR NOT public_headers)
   message(FATAL_ERROR "no program sources or public headers under ${SOURCE_DIR}")

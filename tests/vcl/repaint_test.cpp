@@ -3,14 +3,14 @@
 // draws again through its controls, which is all of it: the window's
 // backing store is the one picture of what was drawn. Where a control
 // stood and where it stands, nothing else.
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/forms.h"
-#include "vcl/graphics_p.h"
+#include "painting/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
-#include "vcl/repaint_manager_p.h"
+#include "painting/repaint_manager_p.h"
 #include "settle.h"
 
 #include <QPainter>

@@ -6,12 +6,12 @@
 // that QT_SCALE_FACTOR gives the process (ctest runs these at 1, 1.25 and
 // 2).
 #include "vcl/application.h"
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/forms.h"
-#include "vcl/graphics_p.h"
+#include "painting/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 #include "settle.h"
 
 #include <QImage>

@@ -3,9 +3,9 @@
 // run (here, while it takes its children down) is dropped, and no handler
 // of the control runs.
 #include "vcl/buttons.h"
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/forms.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include <QAbstractButton>

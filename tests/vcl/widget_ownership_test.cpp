@@ -5,9 +5,9 @@
 // parent's client area, or in no other widget while the control has no
 // parent.
 #include "vcl/buttons.h"
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 #include "vcl/forms.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 // Hiding a window where Qt's Wayland client can abort at it: what the wait
 // for the window's last frame does to the window.
-#include "vcl/window_hiding_p.h"
+#include "platform/hide_after_last_frame_p.h"
 
 #include <QPaintEvent>
 #include <QTest>

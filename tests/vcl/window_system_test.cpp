@@ -3,7 +3,7 @@
 // hidden, Wayland everywhere else, and always the user's own choice; and on
 // Wayland Qt's plain title bar where Qt also has GNOME's, unless the user
 // names one; and where hiding a window waits for its last frame.
-#include "vcl/window_system_p.h"
+#include "platform/platform_choice_p.h"
 
 #include <QLibraryInfo>
 #include <QVersionNumber>

@@ -3,7 +3,7 @@
 
 #include "main_window_fixture.h"
 
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 
 #include <QAccessible>
 #include <QWidget>

@@ -7,7 +7,7 @@
 #include "case_name.h"
 #include "integer_texts.h"
 
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 
 #include <QImage>
 #include <QWidget>

@@ -2,10 +2,10 @@
 
 #include "main_window_fixture.h"
 
-#include "vcl/controls_p.h"
-#include "vcl/error_reporting_p.h"
+#include "controls/controls_p.h"
+#include "controls/error_reporting_p.h"
 #include "vcl/mouse_capture.h"
-#include "vcl/mouse_capture_p.h"
+#include "controls/mouse_capture_p.h"
 
 #include <QApplication>
 #include <QTest>

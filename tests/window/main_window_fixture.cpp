@@ -2,7 +2,7 @@
 
 #include "modal_answerer.h"
 
-#include "vcl/controls_p.h"
+#include "controls/controls_p.h"
 
 #include <QDialog>
 #include <QFile>

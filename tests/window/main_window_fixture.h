@@ -6,7 +6,7 @@
 #include "Unit1.h"
 #include "vcl/application.h"
 #include "vcl/labels.h"
-#include "vcl/native_widget_p.h"
+#include "controls/native_widget_p.h"
 
 #include <QPoint>
 #include <QTemporaryDir>

@@ -3,8 +3,8 @@
 
 #include "main_window_fixture.h"
 
-#include "vcl/controls_p.h"
-#include "vcl/form_window_p.h"
+#include "controls/controls_p.h"
+#include "forms/form_widget_p.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,0 +1,84 @@
+#include "forms/form_widget_p.h"
+
+#include "controls/error_reporting_p.h"
+
+#include <QCloseEvent>
+#include <QStyle>
+
+FormWindow::FormWindow(TForm *form)
+    : form_(form),
+      surface_(new SurfaceWidget(form, this)),
+      horizontal_(new QScrollBar(Qt::Horizontal, this)),
+      vertical_(new QScrollBar(Qt::Vertical, this))
+{
+    // The client area is the form's colour with the controls at their
+    // places, none of it laid out on the area's size: a scroll bar coming
+    // or going, or the window resized, draws only what is newly shown.
+    surface_->setAttribute(Qt::WA_StaticContents);
+    horizontal_->setFocusPolicy(Qt::NoFocus);
+    vertical_->setFocusPolicy(Qt::NoFocus);
+    horizontal_->hide();
+    vertical_->hide();
+    connect(horizontal_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (form_)
+            GuardEvent([&] { form_->ScrollTo(value, vertical_->value()); });
+    });
+    connect(vertical_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (form_)
+            GuardEvent([&] { form_->ScrollTo(horizontal_->value(), value); });
+    });
+}
+
+void FormWindow::detach() noexcept
+{
+    form_ = nullptr;
+    surface_->detach();
+}
+
+int FormWindow::scrollBarExtent() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void FormWindow::arrange(bool horizontalShown, bool verticalShown)
+{
+    horizontalShown_ = horizontalShown;
+    verticalShown_ = verticalShown;
+    const int bar = scrollBarExtent();
+    const int w = std::max(0, width() - (verticalShown ? bar : 0));
+    const int h = std::max(0, height() - (horizontalShown ? bar : 0));
+    surface_->setGeometry(0, 0, w, h);
+    horizontal_->setGeometry(0, h, w, bar);
+    vertical_->setGeometry(w, 0, bar, h);
+    horizontal_->setVisible(horizontalShown);
+    vertical_->setVisible(verticalShown);
+}
+
+bool FormWindow::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    if (form_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
+        GuardEvent([&] { form_->NativeWindowChanged(); });
+    return result;
+}
+
+void FormWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (form_)
+        GuardEvent([&] { form_->Close(); });
+}
+
+void FormWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (form_)
+        GuardEvent([&] { form_->NativeWindowChanged(); });
+}
+
+void FormWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (form_)
+        GuardEvent([&] { form_->NativeWindowChanged(); });
+}
