@@ -22,7 +22,8 @@ constexpr std::size_t kMinReadSize = 64 * 1024;
 // Linux gives up a lookup after as many links.
 constexpr int kMaxLinks = 40;
 
-internal::BeforeRenameHook beforeRenameHook = nullptr;
+internal::RewriteHook temporaryCreatedHook = nullptr;
+internal::RewriteHook beforeRenameHook = nullptr;
 
 bool IsPermissionError(int error) noexcept
 {
@@ -99,7 +100,7 @@ void SyncFolderOf(const std::string &path) noexcept
 {
     // The name is chosen, not assigned into the string: GCC 12 at -O3 takes
     // the assignment of "." for an overlapping copy (-Wrestrict).
-    const std::string folder = ProgramFolder(path);
+    const std::string folder = FolderOf(path);
     const char *const name = folder.empty() ? "." : folder.c_str();
     const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -132,7 +133,12 @@ std::string EndOfLinks(const std::string &path)
 
 } // namespace
 
-void internal::SetBeforeRenameHook(BeforeRenameHook hook) noexcept
+void internal::SetTemporaryCreatedHook(RewriteHook hook) noexcept
+{
+    temporaryCreatedHook = hook;
+}
+
+void internal::SetBeforeRenameHook(RewriteHook hook) noexcept
 {
     beforeRenameHook = hook;
 }
@@ -192,15 +198,22 @@ FileRewrite::Outcome FileRewrite::ReplaceAtomically(std::size_t offset, std::siz
 {
     std::string temporaryPath;
     int fd = -1;
+    // A new file takes the mode that the kernel gives 0666 (the umask, or the
+    // folder's default ACL, taken off). The copy of an existing file starts
+    // readable by its owner alone, and takes the file's mode only once it is
+    // ours: until then it holds what the file holds, and the file's mode may
+    // keep that from other users.
+    const mode_t startMode = fd_ >= 0 ? 0600 : 0666;
     for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
         temporaryPath = TemporaryPath(path_);
-        // 0666: the kernel takes the umask (or the folder's default ACL) off.
-        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, startMode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0)
         return IsPermissionError(errno) ? Outcome::FolderDenied : Outcome::Failed;
+    if (temporaryCreatedHook != nullptr)
+        temporaryCreatedHook(temporaryPath);
 
     const std::string_view content = content_;
     bool ok = true;

@@ -1,14 +1,17 @@
 #pragma once
-// Lets a test stop a rewrite at its most delicate point: the new content is
-// complete and on disk in the temporary file, and the old file has not yet
-// been replaced. Nothing in the program sets it.
+// Lets a test look into a rewrite at its delicate points. Nothing in the
+// program sets them.
 
 #include <string>
 
 namespace layout::internal {
 
-using BeforeRenameHook = void (*)(const std::string &temporaryPath);
+using RewriteHook = void (*)(const std::string &temporaryPath);
 
-void SetBeforeRenameHook(BeforeRenameHook hook) noexcept;
+// The temporary file has just been made, empty, with the mode it starts with.
+void SetTemporaryCreatedHook(RewriteHook hook) noexcept;
+// The new content is complete and on disk in the temporary file, and the old
+// file has not yet been replaced.
+void SetBeforeRenameHook(RewriteHook hook) noexcept;
 
 } // namespace layout::internal

@@ -17,12 +17,12 @@ std::string LayoutFilePath(std::string_view programPath)
     return ChangeFileExt(programPath, ".ini");
 }
 
-std::string ProgramFolder(std::string_view programPath)
+std::string FolderOf(std::string_view path)
 {
-    const auto lastSeparator = programPath.rfind('/');
+    const auto lastSeparator = path.rfind('/');
     if (lastSeparator == std::string_view::npos)
         return {};
-    return std::string(programPath.substr(0, lastSeparator + 1));
+    return std::string(path.substr(0, lastSeparator + 1));
 }
 
 } // namespace layout

@@ -19,8 +19,8 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension);
 // appended when the file name has none.
 std::string LayoutFilePath(std::string_view programPath);
 
-// The program's folder including its trailing "/", or empty when the path
+// The folder of a path including its trailing "/", or empty when the path
 // holds no "/".
-std::string ProgramFolder(std::string_view programPath);
+std::string FolderOf(std::string_view path);
 
 } // namespace layout

@@ -1,4 +1,5 @@
 #include "layout/ini_file.h"
+#include "layout/file_rewrite_hook.h"
 
 #include "temp_folder.h"
 
@@ -220,6 +221,29 @@ TEST_F(IniWrite, KeepsPermissionBitsAndGivesNewFilesTheUmask)
     EXPECT_TRUE(IniFile(path_).WriteInteger("PC", "Left", 2));
     EXPECT_EQ(ModeOf(path_), 0604u);
     EXPECT_EQ(ReadBytes(path_), "[PC]\r\nLeft=2\r\n");
+}
+
+// The new content lies in a temporary file before it replaces the old: that
+// file must never let anyone read what the old file's mode keeps from them.
+TEST_F(IniWrite, TheTemporaryCopyStartsReadableByItsOwnerAlone)
+{
+    static mode_t startMode;
+    layout::internal::SetTemporaryCreatedHook([](const std::string &temporaryPath) {
+        startMode = ModeOf(temporaryPath);
+    });
+    const mode_t oldMask = ::umask(022);
+    for (const mode_t mode : {0600u, 0640u, 0644u}) {
+        SCOPED_TRACE("a file of mode 0" + std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7)
+                     + std::to_string(mode & 7));
+        WriteBytes(path_, "[PC]\r\nLeft=1\r\n");
+        layout_test::SetMode(path_, mode);
+        startMode = 0;
+        EXPECT_TRUE(IniFile(path_).WriteInteger("PC", "Left", 2));
+        EXPECT_EQ(startMode, 0600u);
+        EXPECT_EQ(ModeOf(path_), mode);
+    }
+    ::umask(oldMask);
+    layout::internal::SetTemporaryCreatedHook(nullptr);
 }
 
 TEST_F(IniWrite, WritesThroughASymbolicLink)

@@ -40,7 +40,7 @@ TEST(LayoutPaths, FromProgramPath)
     for (const auto &c : cases) {
         SCOPED_TRACE("program path \"" + c.programPath + "\"");
         EXPECT_EQ(layout::LayoutFilePath(c.programPath), c.layoutFile);
-        EXPECT_EQ(layout::ProgramFolder(c.programPath), c.folder);
+        EXPECT_EQ(layout::FolderOf(c.programPath), c.folder);
     }
 }
 

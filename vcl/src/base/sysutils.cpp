@@ -18,7 +18,7 @@ String IntToStr(std::int32_t value)
 
 String ExtractFilePath(const String &fileName)
 {
-    return layout::ProgramFolder(fileName);
+    return layout::FolderOf(fileName);
 }
 
 String ChangeFileExt(const String &fileName, const String &extension)
