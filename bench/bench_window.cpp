@@ -49,10 +49,10 @@ BenchWindow::BenchWindow(int markers, MarkerKind kind, bool pressTarget)
     if (!QFile::copy(MARKER_BITMAP, QString::fromStdString(folder_ + "/AddPc.bmp")))
         throw std::runtime_error("cannot copy the marker bitmap");
 
+    programFile_.emplace(folder_ + "/roomplan");
     application_ = std::make_unique<TApplication>();
-    application_->SetExeName(folder_ + "/roomplan");
     application_->Initialize();
-    application_->SetMessageBoxPresenter(
+    ApplicationTesting::SetMessageBoxPresenter(*application_,
         [this](const String &title, const String &text) { errors_.push_back(title + ": " + text); });
     application_->CreateForm(Form1);
     Form1->Show();

@@ -5,13 +5,16 @@
 // the next while the same kind of window is asked for, since putting 10,000
 // markers on it takes longer than most measurements.
 
+#include "application/application_testing_p.h"
+#include "base/program_file_p.h"
+#include "controls/native_widget_p.h"
 #include "Unit1.h"
 #include "vcl/application.h"
-#include "controls/native_widget_p.h"
 
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,7 @@ private:
     bool pressTarget_;
     QTemporaryDir dir_;
     std::string folder_;
+    std::optional<ProgramFileOverride> programFile_;
     std::unique_ptr<TApplication> application_;
     std::vector<std::string> errors_;
 };

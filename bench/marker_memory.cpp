@@ -115,13 +115,10 @@ int main(int argc, char **argv)
     long long heapAfter = 0;
     long long residentAfter = 0;
     {
+        // What fails here throws out of main: nothing runs in a handler
+        // that would show the error box.
         TApplication application;
-        application.SetExeName(folder + "/roomplan");
         application.Initialize();
-        application.SetMessageBoxPresenter([](const String &title, const String &text) {
-            std::cerr << title << ": " << text << "\n";
-            std::exit(1);
-        });
         application.CreateForm(Form1);
         Form1->Show();
         QWidget *window = ShownWindow();

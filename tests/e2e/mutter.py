@@ -8,7 +8,7 @@ the desktop's name (XDG_CURRENT_DESKTOP, or the older variables that
 desktop.SESSION_VARIABLES lists) is GNOME. GNOME's session manager names it
 so for every program of a GNOME desktop; mutter itself names nothing, and
 neither does this session unless a test names it for the program. The
-program asks for bradient wherever Qt has adwaita too (vcl/window_system.cpp),
+program asks for bradient wherever Qt has adwaita too (vcl/src/platform/platform_choice.cpp),
 so on both releases its windows get bradient's frame (BRADIENT_FRAME), the
 desktop named GNOME or not. A test drives the session the way a remote-desktop
 client does, through mutter's D-Bus API on the session's private bus: a

@@ -55,7 +55,7 @@ class MutterGnomeDesktopTest(mutter.MutterTestCase):
     does for every program it starts. Qt 6.8 would take its GNOME title bar
     there, whose invisible shadow it counts into the frame and which shows
     no close box without a desktop portal; the program asks for the plain
-    one (vcl/window_system.cpp), and Qt 6.4 has no other."""
+    one (vcl/src/platform/platform_choice.cpp), and Qt 6.4 has no other."""
 
     GNOME_DESKTOP = {"XDG_CURRENT_DESKTOP": "GNOME"}
 

@@ -1,5 +1,5 @@
-#include "layout/ini_file.h"
 #include "layout/file_rewrite_hook.h"
+#include "layout/ini_file.h"
 
 #include "temp_folder.h"
 

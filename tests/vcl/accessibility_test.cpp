@@ -1,12 +1,12 @@
 // What assistive technology hears of drawn controls: a label its caption,
 // any other drawn control its name, unless the program gave the control an
 // accessible name of its own.
-#include "vcl/application.h"
 #include "controls/controls_p.h"
+#include "controls/native_widget_p.h"
+#include "vcl/application.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
-#include "controls/native_widget_p.h"
 
 #include <QAccessible>
 #include <QWidget>

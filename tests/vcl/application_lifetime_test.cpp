@@ -1,15 +1,16 @@
 // An application leaves nothing behind that outlives it: the reports it
 // has queued and the connections it has made go with it, so that neither
 // reaches a later application, nor the program once there is none.
-#include "vcl/application.h"
+#include "application/application_testing_p.h"
 #include "controls/controls_p.h"
+#include "controls/mouse_capture_p.h"
+#include "controls/native_widget_p.h"
+#include "settle.h"
+#include "vcl/application.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
-#include "controls/mouse_capture_p.h"
-#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
-#include "settle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -47,12 +48,12 @@ TEST(PaintFailureReport, GoesWithItsApplicationAndNotToOneInTheSamePlace)
     std::vector<String> boxes;
     alignas(TApplication) std::byte storage[sizeof(TApplication)];
     auto *first = new (storage) TApplication;
-    first->SetMessageBoxPresenter([&](const String &, const String &text) { boxes.push_back("first " + text); });
+    ApplicationTesting::SetMessageBoxPresenter(*first, [&](const String &, const String &text) { boxes.push_back("first " + text); });
     FailOnePaint();
     first->~TApplication();
 
     auto *second = new (storage) TApplication;
-    second->SetMessageBoxPresenter([&](const String &, const String &text) { boxes.push_back("second " + text); });
+    ApplicationTesting::SetMessageBoxPresenter(*second, [&](const String &, const String &text) { boxes.push_back("second " + text); });
     Settle();
     EXPECT_TRUE(boxes.empty()) << "the report of a window of the application that is gone";
     FailOnePaint();
@@ -69,7 +70,7 @@ TEST(PaintFailureReport, OneLeftWaitingByAGoneApplicationHoldsUpNoLaterOne)
 
     TApplication second;
     std::vector<String> boxes;
-    second.SetMessageBoxPresenter([&](const String &, const String &text) { boxes.push_back(text); });
+    ApplicationTesting::SetMessageBoxPresenter(second, [&](const String &, const String &text) { boxes.push_back(text); });
     FailOnePaint();
     Settle();
     EXPECT_EQ(boxes, std::vector<String>{"Cannot draw the picture."});

@@ -1,7 +1,8 @@
 // The texts of the error box: the application title derived from the
 // program's file name, and the period added to a message.
-#include "vcl/application.h"
+#include "base/program_file_p.h"
 #include "controls/error_reporting_p.h"
+#include "vcl/application.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,10 @@ TEST(ApplicationTitle, FromTheProgramFileName)
         EXPECT_EQ(ApplicationTitleFromPath(c.path), c.title) << c.path;
 }
 
-TEST(ApplicationTitle, SetExeNameDerivesTheTitle)
+TEST(ApplicationTitle, ComesFromTheProgramsFile)
 {
+    const ProgramFileOverride programFile("/opt/Room.Plan/ROOMPLAN.EXE");
     TApplication app;
-    app.SetExeName("/opt/Room.Plan/ROOMPLAN.EXE");
     EXPECT_EQ(app.Title(), "Roomplan");
     EXPECT_EQ(app.ExeName(), "/opt/Room.Plan/ROOMPLAN.EXE");
 }

@@ -4,7 +4,8 @@
 // same on every Qt release; and the pixels are what the suite's own page
 // says each file shows.
 #include "painting/bitmap_file_p.h"
-#include "painting/graphics_p.h"
+#include "painting/canvas_p.h"
+#include "painting/pictures_p.h"
 #include "vcl/images.h"
 
 #include <QCryptographicHash>

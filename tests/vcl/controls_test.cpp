@@ -1,14 +1,14 @@
 // Control geometry, stacking order on a parent and hit-testing of drawn
 // controls, including positions at the ends of the 32-bit range.
-#include "vcl/controls.h"
 #include "controls/controls_p.h"
+#include "controls/mouse_capture_p.h"
+#include "controls/native_widget_p.h"
+#include "painting/colors_p.h"
+#include "vcl/controls.h"
 #include "vcl/forms.h"
-#include "painting/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
 #include "vcl/mouse_capture.h"
-#include "controls/mouse_capture_p.h"
-#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include <QColor>

@@ -1,10 +1,14 @@
-// Making the main form: its address is known before its constructor runs,
-// and neither a constructor that fails nor the form's end leaves a reference
-// to it behind. Run under the sanitizers, the over-aligned form also checks
+// Making the main form: its address is known before its constructor runs, a
+// constructor that fails leaves no reference to it behind, and nothing
+// writes the program's variable once the call has returned. Run under the sanitizers, the over-aligned form also checks
 // that its storage is allocated and freed as `new` and `delete` would do it.
 
+#include "application/application_testing_p.h"
 #include "vcl/application.h"
 #include "vcl/forms.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,8 +33,10 @@ public:
         if (failing)
             throw Exception("Out of window resources");
     }
+    ~TStartForm() override { ++destroyed; }
 
     static inline bool failing = false;
+    static inline int destroyed = 0;
     bool seenSelf = false;
 };
 
@@ -52,7 +58,7 @@ TEST(CreateForm, FailingConstructorLeavesNoFormAndPassesTheErrorOn)
     app.Initialize();
     TStartForm::failing = true;
     std::vector<String> shown;
-    app.SetMessageBoxPresenter([&](const String &, const String &text) { shown.push_back(text); });
+    ApplicationTesting::SetMessageBoxPresenter(app, [&](const String &, const String &text) { shown.push_back(text); });
     try {
         app.CreateForm(StartForm);
         ADD_FAILURE() << "the error should pass on";
@@ -66,29 +72,23 @@ TEST(CreateForm, FailingConstructorLeavesNoFormAndPassesTheErrorOn)
     app.Run(); // with no main form there is nothing to run
 }
 
-TEST(CreateForm, DestroyedMainFormLeavesNoReferenceToIt)
+TStartForm *SecondForm = nullptr;
+
+TEST(CreateForm, RunDestroysTheMainFormAndTheApplicationTheRest)
 {
     TStartForm::failing = false;
-    {
-        TApplication app;
-        app.Initialize();
-        app.CreateForm(StartForm);
-        // Run shows the main form and, its loop ended at once, destroys it.
-        app.Terminate();
-        app.Run();
-        EXPECT_EQ(StartForm, nullptr);
-        EXPECT_EQ(app.MainForm(), nullptr);
-    }
-    {
-        TApplication app;
-        app.Initialize();
-        app.CreateForm(StartForm);
-        ASSERT_NE(StartForm, nullptr);
-    }
-    EXPECT_EQ(StartForm, nullptr) << "the main form goes with the application";
+    TStartForm::destroyed = 0;
+    TApplication app;
+    app.Initialize();
+    app.CreateForm(StartForm);
+    app.CreateForm(SecondForm);
+    // Run shows the main form and, its loop ended at once, destroys it.
+    app.Terminate();
+    app.Run();
+    EXPECT_EQ(app.MainForm(), nullptr);
+    EXPECT_EQ(TStartForm::destroyed, 1) << "only the main form goes at the end of Run";
+    EXPECT_EQ(app.ComponentCount(), 1);
 }
-
-TStartForm *SecondForm = nullptr;
 
 TEST(CreateForm, FormFreedByTheProgramLeavesTheApplication)
 {
@@ -100,37 +100,19 @@ TEST(CreateForm, FormFreedByTheProgramLeavesTheApplication)
     ASSERT_EQ(app.MainForm(), StartForm);
 
     delete SecondForm;
-    EXPECT_EQ(SecondForm, nullptr) << "a second form's reference is cleared too";
     EXPECT_EQ(app.MainForm(), StartForm);
     delete StartForm;
-    EXPECT_EQ(StartForm, nullptr);
     ASSERT_EQ(app.MainForm(), nullptr) << "the application would show a freed form";
     EXPECT_EQ(app.ComponentCount(), 0);
     app.Run(); // nothing to show
 }
 
-TEST(CreateForm, SecondFormsReferenceGoesWithTheApplication)
-{
-    TStartForm::failing = false;
-    {
-        TApplication app;
-        app.Initialize();
-        app.CreateForm(StartForm);
-        app.CreateForm(SecondForm);
-        ASSERT_NE(SecondForm, nullptr);
-        app.Terminate();
-        app.Run();
-        EXPECT_EQ(StartForm, nullptr);
-        EXPECT_NE(SecondForm, nullptr) << "only the main form goes at the end of Run";
-    }
-    EXPECT_EQ(SecondForm, nullptr);
-}
-
-// A variable that is not the program's global (a local, a member of
-// something on the heap) is the caller's: once CreateForm returns, nothing
-// may write to it, however the form ends. Each case gives the variable's
-// storage back to its owner, who fills it with a pattern of its own.
-TEST(CreateForm, KeepsNoAddressOfAVariableThatMayGoFirst)
+// The variable is the caller's, the program's global as much as a local or a
+// member of something on the heap, which may go first: once CreateForm
+// returns, nothing may write to it, however the form ends. Each case gives
+// the variable's storage back to its owner, who fills it with a pattern of
+// its own.
+TEST(CreateForm, KeepsNoAddressOfTheVariable)
 {
     TStartForm::failing = false;
     constexpr unsigned char kPattern = 0xA5;
@@ -146,12 +128,16 @@ TEST(CreateForm, KeepsNoAddressOfAVariableThatMayGoFirst)
         {"the program frees it", [](TApplication &, TStartForm *form) { delete form; }},
         {"it goes with the application", [](TApplication &, TStartForm *) {}},
     };
+    enum Kind { Global, Local, OnTheHeap };
+    const char *const kinds[] = {"the program's global", "a local", "a variable on the heap"};
     for (const auto &ending : endings) {
-        for (const bool onTheHeap : {false, true}) {
-            SCOPED_TRACE(std::string(ending.name) + (onTheHeap ? ", a variable on the heap" : ", a local"));
+        for (const Kind kind : {Global, Local, OnTheHeap}) {
+            SCOPED_TRACE(std::string(ending.name) + ", " + kinds[kind]);
             alignas(TStartForm *) unsigned char local[sizeof(TStartForm *)];
             auto heap = std::make_unique<std::array<unsigned char, sizeof(TStartForm *)>>();
-            unsigned char *storage = onTheHeap ? heap->data() : local;
+            unsigned char *storage = kind == Global ? reinterpret_cast<unsigned char *>(&StartForm)
+                                     : kind == Local ? local
+                                                     : heap->data();
             {
                 TApplication app;
                 app.Initialize();
@@ -167,6 +153,31 @@ TEST(CreateForm, KeepsNoAddressOfAVariableThatMayGoFirst)
                 EXPECT_EQ(storage[i], kPattern) << "byte " << i << " was written after the call";
         }
     }
+    StartForm = nullptr;
+}
+
+// A program that frees its main form while the event loop runs ends, as it
+// does when the main window closes: no loop goes on without a window, and
+// nothing is asked of the form that is gone.
+TEST(CreateForm, TheProgramEndsWhenItsMainFormIsFreedWhileTheLoopRuns)
+{
+    TStartForm::failing = false;
+    TApplication app;
+    app.Initialize();
+    app.CreateForm(StartForm);
+    TStartForm *const form = StartForm;
+    QTimer::singleShot(0, [form] { delete form; });
+    // Ends the loop should nothing else end it.
+    bool stillRunning = false;
+    QTimer::singleShot(2000, [&] {
+        stillRunning = true;
+        QCoreApplication::quit();
+    });
+    app.Run();
+    EXPECT_FALSE(stillRunning) << "the loop went on without the main form";
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(app.MainForm(), nullptr);
+    EXPECT_EQ(app.ComponentCount(), 0);
 }
 
 // A form with a member that asks for more alignment than operator new

@@ -3,11 +3,11 @@
 // that one; a dialog that names none may land anywhere, behind the main
 // window too.
 
-#include "vcl/application.h"
 #include "controls/controls_p.h"
+#include "controls/native_widget_p.h"
+#include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "controls/native_widget_p.h"
 #include "vcl/sysutils.h"
 
 #include "modal_answerer.h"

@@ -1,15 +1,17 @@
 // The error box: what an error escaping an event handler shows, the silent
 // EAbort, what escapes start-up, the pointer capture taken away before the
 // box, and the real modal box.
-#include "vcl/application.h"
-#include "vcl/buttons.h"
+#include "application/application_testing_p.h"
+#include "base/program_file_p.h"
 #include "controls/controls_p.h"
 #include "controls/error_reporting_p.h"
+#include "controls/mouse_capture_p.h"
+#include "controls/native_widget_p.h"
+#include "vcl/application.h"
+#include "vcl/buttons.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/mouse_capture.h"
-#include "controls/mouse_capture_p.h"
-#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
 
 #include "modal_answerer.h"
@@ -44,10 +46,10 @@ protected:
     ErrorBox()
     {
         app.Initialize();
-        app.SetExeName("/opt/Room.Plan/ROOMPLAN.EXE");
-        app.SetMessageBoxPresenter([this](const String &title, const String &text) { boxes.emplace_back(title, text); });
+        ApplicationTesting::SetMessageBoxPresenter(app, [this](const String &title, const String &text) { boxes.emplace_back(title, text); });
     }
 
+    ProgramFileOverride programFile{"/opt/Room.Plan/ROOMPLAN.EXE"};
     TApplication app;
     std::vector<Box> boxes;
 };
@@ -217,7 +219,7 @@ protected:
             EXPECT_EQ(button, mbLeft);
             events.push_back("up " + IntToStr(x) + "," + IntToStr(y));
         };
-        app.SetMessageBoxPresenter([this](const String &, const String &text) {
+        ApplicationTesting::SetMessageBoxPresenter(app, [this](const String &, const String &text) {
             events.push_back("box " + text);
             EXPECT_EQ(GetCapture(), nullptr);
             EXPECT_EQ(GetCaptureControl(), nullptr);
@@ -296,7 +298,7 @@ TEST_F(ErrorDuringDrag, LaterPointerEventsFindNoCapture)
 TEST_F(ErrorDuringDrag, StartupErrorLeavesTheCaptureAlone)
 {
     Press();
-    app.SetMessageBoxPresenter([this](const String &, const String &text) { events.push_back("box " + text); });
+    ApplicationTesting::SetMessageBoxPresenter(app, [this](const String &, const String &text) { events.push_back("box " + text); });
     app.ShowStartupError(std::make_exception_ptr(Exception("late")));
     EXPECT_EQ(events, (std::vector<String>{"down", "box late."}));
     EXPECT_EQ(GetCaptureControl(), marker);
@@ -310,9 +312,9 @@ protected:
     RealErrorBox()
     {
         app.Initialize();
-        app.SetExeName("/opt/Room.Plan/ROOMPLAN.EXE");
     }
 
+    ProgramFileOverride programFile{"/opt/Room.Plan/ROOMPLAN.EXE"};
     TApplication app;
 };
 

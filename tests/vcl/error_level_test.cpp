@@ -4,17 +4,19 @@
 // the main window is being shown is start-up's: it leaves Run, and start-up's
 // guard shows it, EAbort too, instead of the event loop running without a
 // window.
-#include "vcl/application.h"
+#include "application/application_testing_p.h"
+#include "base/program_file_p.h"
 #include "controls/controls_p.h"
 #include "controls/error_reporting_p.h"
-#include "vcl/forms.h"
-#include "painting/graphics_p.h"
-#include "vcl/images.h"
-#include "vcl/mouse_capture.h"
 #include "controls/mouse_capture_p.h"
 #include "controls/native_widget_p.h"
-#include "vcl/panels.h"
+#include "painting/canvas_p.h"
 #include "settle.h"
+#include "vcl/application.h"
+#include "vcl/forms.h"
+#include "vcl/images.h"
+#include "vcl/mouse_capture.h"
+#include "vcl/panels.h"
 
 #include <QCoreApplication>
 #include <QPaintDevice>
@@ -60,8 +62,7 @@ protected:
     PaintFailure()
     {
         app.Initialize();
-        app.SetExeName("/opt/roomplan/roomplan");
-        app.SetMessageBoxPresenter([this](const String &, const String &text) {
+        ApplicationTesting::SetMessageBoxPresenter(app, [this](const String &, const String &text) {
             events.push_back("box " + text);
             if (broken->device && broken->device->paintingActive())
                 events.push_back("while painting");
@@ -105,6 +106,7 @@ protected:
         ASSERT_EQ(GetCapture(), panel);
     }
 
+    ProgramFileOverride programFile{"/opt/roomplan/roomplan"};
     TApplication app;
     TForm form{nullptr};
     BrokenPicture *broken = nullptr;
@@ -204,11 +206,11 @@ class MainWindowShowFailure : public ::testing::TestWithParam<ShowFailure> {};
 
 TEST_P(MainWindowShowFailure, LeavesRunForStartUpsGuardWithTheFormDestroyed)
 {
+    const ProgramFileOverride programFile("/opt/roomplan/roomplan");
     TApplication app;
     app.Initialize();
-    app.SetExeName("/opt/roomplan/roomplan");
     std::vector<String> boxes;
-    app.SetMessageBoxPresenter([&](const String &, const String &text) { boxes.push_back(text); });
+    ApplicationTesting::SetMessageBoxPresenter(app, [&](const String &, const String &text) { boxes.push_back(text); });
     FailingMainForm::failure = GetParam().raise;
     FailingMainForm *form = nullptr;
     app.CreateForm(form);

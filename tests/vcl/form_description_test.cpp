@@ -1,8 +1,8 @@
 // Window descriptions: every property of every class that a description may
 // name, applied and read back, and what the reader refuses and how it says so.
+#include "forms/description_classes_p.h"
 #include "vcl/buttons.h"
 #include "vcl/form_description.h"
-#include "forms/description_classes_p.h"
 #include "vcl/forms.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"

@@ -2,9 +2,9 @@
 // the current palette, and values that are neither painted as the platform
 // paints them (black) instead of ending the program.
 #include "controls/controls_p.h"
-#include "painting/graphics_p.h"
-#include "vcl/labels.h"
 #include "controls/native_widget_p.h"
+#include "painting/colors_p.h"
+#include "vcl/labels.h"
 #include "vcl/panels.h"
 
 #include <QColor>

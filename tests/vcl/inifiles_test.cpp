@@ -1,5 +1,6 @@
 // TIniFile: the layout-file reads and writes, and the toolkit's error for a
 // write that fails.
+#include "base/program_file_p.h"
 #include "vcl/inifiles.h"
 
 #include "expect_error.h"
@@ -67,13 +68,13 @@ TEST_F(IniFiles, TheApplicationInTheSystemsFoldersWritesToTheUsersCopy)
     // Nothing lies there, and no test could write there.
     const String systemFile = "/opt/roomplan-vcl-test/plan.ini";
     {
-        TIniFile withoutApplication(systemFile);
-        EXPECT_EQ(MessageOf<EIniFileException>([&] { withoutApplication.WriteInteger("PC", "Left", 1); }),
+        // The test program lies outside the system's folders.
+        TIniFile ofTheTestProgram(systemFile);
+        EXPECT_EQ(MessageOf<EIniFileException>([&] { ofTheTestProgram.WriteInteger("PC", "Left", 1); }),
                   "Unable to write to " + systemFile);
     }
     {
-        TApplication application;
-        application.SetExeName("/opt/roomplan-vcl-test/Plan.exe");
+        const ProgramFileOverride programFile("/opt/roomplan-vcl-test/Plan.exe");
         TIniFile file(systemFile);
         EXPECT_EQ(file.FileName(), systemFile);
         file.WriteInteger("PC", "Left", 3);

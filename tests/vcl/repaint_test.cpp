@@ -4,14 +4,15 @@
 // backing store is the one picture of what was drawn. Where a control
 // stood and where it stands, nothing else.
 #include "controls/controls_p.h"
-#include "vcl/forms.h"
-#include "painting/graphics_p.h"
-#include "vcl/images.h"
-#include "vcl/labels.h"
 #include "controls/native_widget_p.h"
-#include "vcl/panels.h"
+#include "controls/surface_widget_p.h"
+#include "painting/canvas_p.h"
 #include "painting/repaint_manager_p.h"
 #include "settle.h"
+#include "vcl/forms.h"
+#include "vcl/images.h"
+#include "vcl/labels.h"
+#include "vcl/panels.h"
 
 #include <QPainter>
 
@@ -352,7 +353,7 @@ TEST(RepaintOnAForm, ScrollBarsGoingDrawWhatTheyCovered)
     QPainter painter(&afresh);
     painter.setFont(surface->font());
     painter.setClipRect(client);
-    EXPECT_FALSE(RepaintOf(world.form).PaintClient(painter, client)) << "no control failed";
+    EXPECT_FALSE(PaintClientArea(world.form, painter, client)) << "no control failed";
     painter.end();
     EXPECT_TRUE(onScreen == afresh);
 }

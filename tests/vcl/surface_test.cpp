@@ -5,14 +5,18 @@
 // read back from its backing store, in device pixels, at the scale factor
 // that QT_SCALE_FACTOR gives the process (ctest runs these at 1, 1.25 and
 // 2).
-#include "vcl/application.h"
+#include "application/application_testing_p.h"
+#include "base/program_file_p.h"
 #include "controls/controls_p.h"
+#include "controls/native_widget_p.h"
+#include "painting/canvas_p.h"
+#include "painting/colors_p.h"
+#include "platform/native_rect_p.h"
+#include "settle.h"
+#include "vcl/application.h"
 #include "vcl/forms.h"
-#include "painting/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
-#include "controls/native_widget_p.h"
-#include "settle.h"
 
 #include <QImage>
 #include <QPainter>
@@ -102,8 +106,7 @@ protected:
     ShownForm()
     {
         app.Initialize();
-        app.SetExeName("/opt/roomplan/roomplan");
-        app.SetMessageBoxPresenter([this](const String &, const String &text) { boxes.push_back(text); });
+        ApplicationTesting::SetMessageBoxPresenter(app, [this](const String &, const String &text) { boxes.push_back(text); });
         form.SetBounds(0, 0, kWidth, kHeight);
         for (int i = 0; i < 40; ++i) {
             const int left = (i * 53) % (kWidth - 80) - 8;
@@ -228,6 +231,7 @@ protected:
         return count == 0 ? "same" : std::to_string(count) + " pixels differ," + first;
     }
 
+    ProgramFileOverride programFile{"/opt/roomplan/roomplan"};
     TApplication app;
     PictureFile picture;
     TForm form{nullptr};

@@ -2,10 +2,10 @@
 // whatever the window system delivers there while the control's destructors
 // run (here, while it takes its children down) is dropped, and no handler
 // of the control runs.
-#include "vcl/buttons.h"
 #include "controls/controls_p.h"
-#include "vcl/forms.h"
 #include "controls/native_widget_p.h"
+#include "vcl/buttons.h"
+#include "vcl/forms.h"
 #include "vcl/panels.h"
 
 #include <QAbstractButton>

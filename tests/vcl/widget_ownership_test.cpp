@@ -4,10 +4,10 @@
 // build reports anything else), and a control's widget always lies in its
 // parent's client area, or in no other widget while the control has no
 // parent.
-#include "vcl/buttons.h"
 #include "controls/controls_p.h"
-#include "vcl/forms.h"
 #include "controls/native_widget_p.h"
+#include "vcl/buttons.h"
+#include "vcl/forms.h"
 #include "vcl/panels.h"
 
 #include <QTest>

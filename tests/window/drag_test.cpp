@@ -4,8 +4,8 @@
 
 #include "controls/controls_p.h"
 #include "controls/error_reporting_p.h"
-#include "vcl/mouse_capture.h"
 #include "controls/mouse_capture_p.h"
+#include "vcl/mouse_capture.h"
 
 #include <QApplication>
 #include <QTest>
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, AnErrorDuringADragReleasesTheCaptureBeforeTheBox)
     Press({110, 70});
     ASSERT_EQ(GetCapture(), &Frame());
     bool capturedAtBox = true;
-    Application->SetMessageBoxPresenter([&](const String &, const String &text) {
+    ApplicationTesting::SetMessageBoxPresenter(*Application, [&](const String &, const String &text) {
         capturedAtBox = GetCapture() != nullptr || GetCaptureControl() != nullptr;
         boxes_.push_back({"", text});
     });

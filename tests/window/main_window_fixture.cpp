@@ -25,10 +25,10 @@ void MainWindowTest::StartMainWindow()
 
 void MainWindowTest::StartMainWindowAs(const std::string &programPath)
 {
+    programFile_.emplace(programPath);
     application_ = std::make_unique<TApplication>();
-    application_->SetExeName(programPath);
     application_->Initialize();
-    application_->SetMessageBoxPresenter(
+    ApplicationTesting::SetMessageBoxPresenter(*application_,
         [this](const String &title, const String &text) { boxes_.push_back({title, text}); });
     application_->CreateForm(Form1);
     Form1->Show();
@@ -38,6 +38,7 @@ void MainWindowTest::StartMainWindowAs(const std::string &programPath)
 void MainWindowTest::TearDown()
 {
     application_.reset();
+    programFile_.reset();
     Form1 = nullptr;
 }
 

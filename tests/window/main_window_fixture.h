@@ -3,10 +3,12 @@
 // error boxes answered by the test, and the pointer driven through the
 // window's real Qt event path.
 
+#include "application/application_testing_p.h"
+#include "base/program_file_p.h"
+#include "controls/native_widget_p.h"
 #include "Unit1.h"
 #include "vcl/application.h"
 #include "vcl/labels.h"
-#include "controls/native_widget_p.h"
 
 #include <QPoint>
 #include <QTemporaryDir>
@@ -81,5 +83,6 @@ protected:
 
 private:
     QTemporaryDir folder_;
+    std::optional<ProgramFileOverride> programFile_;
     std::unique_ptr<TApplication> application_;
 };

@@ -28,9 +28,9 @@ const DesignedButton kButtons[] = {
     {"Button4", "Save", 320, 3}, {"Button5", "Load", 416, 4},   {"Button6", "Close", 512, 5},
 };
 
-FormWindow *NativeForm(TForm &form)
+FormWidget *NativeForm(TForm &form)
 {
-    return static_cast<FormWindow *>(NativeOf(form).widget());
+    return static_cast<FormWidget *>(NativeOf(form).widget());
 }
 
 } // namespace
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, ResizingTheWindowMovesNoControl)
 TEST_F(MainWindowTest, ShownControlsPastTheEdgeBringScrollBarsAndScrollingMovesEveryControl)
 {
     StartMainWindow();
-    FormWindow *window = NativeForm(Form());
+    FormWidget *window = NativeForm(Form());
     EXPECT_FALSE(window->horizontalBar()->isVisible());
     EXPECT_FALSE(window->verticalBar()->isVisible());
 
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, HiddenAndNegativeControlsDoNotReachTheScrollRange)
     WriteFile(LayoutFile(), "[PC]\r\nLeft=5000\r\nTop=5000\r\nWidth=100\r\nHeight=100\r\n");
     StartMainWindow();
     AddAt("Left", -500, -500);
-    FormWindow *window = NativeForm(Form());
+    FormWidget *window = NativeForm(Form());
     EXPECT_FALSE(window->horizontalBar()->isVisible());
     EXPECT_FALSE(window->verticalBar()->isVisible());
     EXPECT_EQ(window->horizontalBar()->maximum(), 0);
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, ScrollRangeStaysSaneForTheLargestPositions)
     WriteFile(LayoutFile(), "[PC]\r\nLeft=2147483647\r\nTop=2147483647\r\nWidth=2147483647\r\nHeight=2147483647\r\n");
     StartMainWindow();
     AddAt("Edge", 2147483647, 2147483647);
-    FormWindow *window = NativeForm(Form());
+    FormWidget *window = NativeForm(Form());
     EXPECT_EQ(Form().HorzScrollRange(), std::int64_t{2147483647} + 32);
     EXPECT_LE(window->horizontalBar()->maximum(), INT_MAX);
     window->horizontalBar()->setValue(window->horizontalBar()->maximum());

@@ -6,12 +6,9 @@
 
 #include <cstddef>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <new>
-#include <vector>
 
-class ApplicationContext;
 class TForm;
 
 // Show commands with which a program can be launched.
@@ -21,8 +18,7 @@ inline constexpr int SW_SHOWMINNOACTIVE = 7;
 
 class TApplication : public TComponent {
 public:
-    // Reads the program's own path and derives the title from it. The
-    // global `Application` points to the object while it lives.
+    // The global `Application` points to the object while it lives.
     TApplication();
     ~TApplication() override;
 
@@ -40,80 +36,55 @@ public:
     // say. If the constructor fails, `Reference` is null again and the error
     // passes on. The first form made becomes the main form. The application
     // owns the form, but the program may free it earlier; either way the
-    // form takes itself out of the application.
-    //
-    // `Reference` is set to null again when the form is destroyed, by
-    // whoever destroys it, only when it is a variable of static storage
-    // duration (a global, where programs keep their forms), which outlives
-    // every form. Any other variable (a local, a member) is written during
-    // the call alone: the application keeps no address of it.
+    // form takes itself out of the application. The application keeps no
+    // address of `Reference`: nothing writes it once the call has returned.
     template <class T>
     void CreateForm(T *&Reference);
 
     // Shows the main form by the show command, runs the event loop until the
-    // main form closes, then destroys the main form. What fails while the
-    // main form is shown destroys it and passes on, to start-up's guard.
+    // main form closes or goes, then destroys the main form. What fails while
+    // the main form is shown destroys it and passes on, to start-up's guard.
     void Run();
-    // Ends the event loop.
+    // Ends the event loop, once the main form has left the screen.
     void Terminate();
     bool Terminated() const noexcept { return terminated_; }
 
-    const String &Title() const noexcept { return title_; }
+    // Derived from the name of the program's file: ApplicationTitleFromPath.
+    String Title() const;
     // The full path of the program's own file, symbolic links resolved.
-    const String &ExeName() const noexcept { return exeName_; }
+    const String &ExeName() const noexcept;
     TForm *MainForm() const noexcept { return mainForm_; }
 
     int ShowCommand() const noexcept { return showCommand_; }
     void SetShowCommand(int Value) noexcept { showCommand_ = Value; }
 
-    // An error that escaped an event handler, reported as the toolkit
-    // reports those of its own events: the capture cancelled, silence for
-    // EAbort, the box for anything else.
-    void HandleException(std::exception_ptr error) noexcept;
-    // The box itself: message with the period rule, the title, stop icon, OK.
+    // The error box: the message with the period rule, the title, the stop
+    // icon, OK.
     void ShowException(const Exception &E);
-    // The box for thrown objects that are not errors.
-    void ShowApplicationError(const String &Text);
     // What escapes start-up: every error is shown, EAbort too, and anything
     // else as an error with an empty message.
     void ShowStartupError(std::exception_ptr error) noexcept;
 
-    // Who shows message boxes. Tests put a recorder here; by default a real
-    // modal box is shown.
-    using MessageBoxPresenter = std::function<void(const String &Title, const String &Text)>;
-    void SetMessageBoxPresenter(MessageBoxPresenter presenter) { presenter_ = std::move(presenter); }
-
-    // Tests run the program's code as if it lay elsewhere.
-    void SetExeName(const String &Path);
-
 private:
+    // The box for thrown objects that are not errors.
+    void ShowApplicationError(const String &Text);
     void ShowMessageBox(const String &Title, const String &Text);
     void ShowMainForm();
     void DestroyMainForm();
+    void AdoptForm(TForm *form);
+    // Every form's destructor tells the application.
+    void FormGone(TForm &form) noexcept;
 
-    // `forget`, when set, clears the form's reference once the form is gone.
-    void AdoptForm(TForm *form, std::function<void()> forget);
-    // Called by every form's destructor.
-    void FormGone(TForm *form) noexcept;
-    friend class TForm;
-
-    struct FormReference {
-        TForm *form;
-        std::function<void()> forget;
-    };
-
-    String exeName_;
-    String title_;
     TForm *mainForm_ = nullptr;
-    std::vector<FormReference> formReferences_;
     int showCommand_ = SW_SHOWNORMAL;
     bool terminated_ = false;
-    MessageBoxPresenter presenter_;
-    // The window system connection and what Qt keeps of the application.
+    bool running_ = false;
+    // The window system connection, what Qt keeps of the application, and
+    // the application's side of what the toolkit tells it.
     struct Native;
     std::unique_ptr<Native> native_;
-
-    friend ApplicationContext *CurrentApplicationContext() noexcept;
+    // What the toolkit's tests change on an application (application_testing_p.h).
+    friend class ApplicationTesting;
 };
 
 extern TApplication *Application;
@@ -148,11 +119,6 @@ void Free(void *memory) noexcept
         ::operator delete(memory);
 }
 
-// Whether the variable at `address` has static storage duration: it lies in
-// the data of the program or of a library it loaded, not on a stack or the
-// heap.
-bool IsStaticVariable(const void *address) noexcept;
-
 template <class T>
 concept HasOwnAllocation = requires { T::operator new(sizeof(T)); }
     || requires { T::operator new(sizeof(T), std::align_val_t{alignof(T)}); };
@@ -166,19 +132,14 @@ void TApplication::CreateForm(T *&Reference)
                   "CreateForm allocates as the global operator new does; a form class cannot bring its own");
     void *memory = form_storage::Allocate<T>();
     Reference = static_cast<T *>(memory);
+    T *form = nullptr;
     try {
-        Reference = ::new (memory) T(this);
+        form = ::new (memory) T(this);
     } catch (...) {
         Reference = nullptr;
         form_storage::Free<T>(memory);
         throw;
     }
-    std::function<void()> forget;
-    if (form_storage::IsStaticVariable(&Reference)) {
-        forget = [&Reference, form = Reference] {
-            if (Reference == form)
-                Reference = nullptr;
-        };
-    }
-    AdoptForm(Reference, std::move(forget));
+    Reference = form;
+    AdoptForm(form);
 }

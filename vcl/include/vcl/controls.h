@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+class DrawnChild;
 class NativeWidget;
 class RepaintManager;
 class TWinControl;
@@ -63,7 +64,7 @@ struct TPoint {
 
 class TControl : public TComponent {
 public:
-    explicit TControl(TComponent *AOwner) : TControl(AOwner, false) {}
+    explicit TControl(TComponent *AOwner);
     ~TControl() override;
 
     TWinControl *Parent() const noexcept { return parent_; }
@@ -136,7 +137,7 @@ public:
 
 protected:
     // For the windowed kind.
-    TControl(TComponent *AOwner, bool windowed) : TComponent(AOwner), windowed_(windowed) {}
+    TControl(TComponent *AOwner, bool windowed);
 
     // A control whose caption equals its name gets the new name as caption.
     void NameChanged(const String &OldName) override;
@@ -160,6 +161,9 @@ private:
     friend class TWinControl;
 
     const bool windowed_;
+    // How its parent's repaint manager sees a drawn control; none for the
+    // windowed kind.
+    std::unique_ptr<DrawnChild> drawn_;
     TWinControl *parent_ = nullptr;
     int left_ = 0;
     int top_ = 0;
@@ -246,8 +250,10 @@ private:
     // The native side (native_widget_p.h), made first when it does not
     // exist yet.
     NativeWidget &Native();
-    // The repaint engine of the client area (repaint_manager_p.h).
+    // The repaint manager of the client area (repaint_manager_p.h).
     RepaintManager &Repaint() const noexcept { return *repaint_; }
+    // The native widget was deleted by someone other than the control.
+    void NativeWidgetGone() noexcept;
 
     void InsertControl(TControl *control);
     void RemoveControl(TControl *control) noexcept;

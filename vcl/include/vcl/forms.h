@@ -8,7 +8,7 @@
 #include <set>
 #include <unordered_map>
 
-class FormWindow;
+class FormWidget;
 
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 
@@ -60,13 +60,13 @@ protected:
 
 private:
     // The native window tells the form what happened to it.
-    friend class FormWindow;
+    friend class FormWidget;
     // Its scroll bars moved.
     void ScrollTo(int x, int y);
     // It was shown, moved or resized, or its state changed.
     void NativeWindowChanged();
 
-    FormWindow *Window();
+    FormWidget *Window();
     void ApplyNativeGeometry();
     void UpdateScrollBars();
 

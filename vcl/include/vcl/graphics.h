@@ -41,7 +41,7 @@ public:
     friend bool operator==(const TFont &, const TFont &) = default;
 };
 
-// What a control paints on (graphics_p.h).
+// What a control paints on (painting/canvas_p.h).
 class TCanvas;
 
 // A rectangle on a canvas; its right and bottom edges lie outside it.

@@ -1,15 +1,12 @@
 #pragma once
 // INI files, read and written through the layout-file rules. A program that
 // lies in the system's folders (/usr, /opt) keeps a file of its own there in
-// each user's copy instead (layout/user_copy.h); the program is the one the
-// application object runs as (its ExeName), and without one every file is
-// used as named.
+// each user's copy instead (layout/user_copy.h tells where).
 
-#include "layout/ini_file.h"
-#include "layout/user_copy.h"
-#include "vcl/application.h"
 #include "vcl/components.h"
 #include "vcl/sysutils.h"
+
+#include <memory>
 
 // A write to an INI file failed.
 class EIniFileException : public Exception {
@@ -20,28 +17,18 @@ public:
 class TIniFile : public TObject {
 public:
     // Opens nothing: the file is read at each read and written at each write.
-    explicit TIniFile(const String &FileName)
-        : file_(FileName, Application ? layout::UserCopyPath(FileName, Application->ExeName(),
-                                                             layout::CurrentUserFolders())
-                                      : String())
-    {
-    }
+    explicit TIniFile(const String &FileName);
+    ~TIniFile() override;
 
-    const String &FileName() const noexcept { return file_.FileName(); }
+    const String &FileName() const noexcept;
 
     // Never fails; gives `Default` when there is no such integer.
-    int ReadInteger(const String &Section, const String &Ident, int Default) const noexcept
-    {
-        return file_.ReadInteger(Section, Ident, Default);
-    }
+    int ReadInteger(const String &Section, const String &Ident, int Default) const noexcept;
     // Throws EIniFileException "Unable to write to <file>" on failure, which
     // names the user's copy when the write went there.
-    void WriteInteger(const String &Section, const String &Ident, int Value)
-    {
-        if (!file_.WriteInteger(Section, Ident, Value))
-            throw EIniFileException("Unable to write to " + file_.WrittenFileName());
-    }
+    void WriteInteger(const String &Section, const String &Ident, int Value);
 
 private:
-    layout::IniFile file_;
+    struct Data;
+    std::unique_ptr<Data> d_;
 };

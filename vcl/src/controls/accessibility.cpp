@@ -1,8 +1,9 @@
 #include "controls/accessibility_p.h"
 
 #include "controls/controls_p.h"
-#include "vcl/labels.h"
 #include "controls/surface_widget_p.h"
+#include "platform/native_rect_p.h"
+#include "vcl/labels.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

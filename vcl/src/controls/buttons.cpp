@@ -2,8 +2,8 @@
 
 #include "controls/controls_p.h"
 #include "controls/error_reporting_p.h"
-#include "painting/graphics_p.h"
 #include "controls/native_widget_p.h"
+#include "painting/fonts_p.h"
 
 #include <QPushButton>
 

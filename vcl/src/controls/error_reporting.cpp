@@ -1,22 +1,38 @@
 #include "controls/error_reporting_p.h"
 
-#include "vcl/application.h"
-#include "application/application_p.h"
 #include "vcl/mouse_capture.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <utility>
 
 namespace {
 
-// Errors that no box shows, as warnings: Qt's message handler writes them to
-// standard error unless QT_LOGGING_RULES turns the category off.
+// Errors that no presenter shows, as warnings: Qt's message handler writes
+// them to standard error unless QT_LOGGING_RULES turns the category off.
 Q_LOGGING_CATEGORY(lcErrors, "roomplan.errors", QtWarningMsg)
 
 constexpr char kNotAnError[] = "An object that is not an error was thrown.";
+
+// The installed presenter and what goes with it: the context of its queued
+// paint-failure report, which Qt drops with the context, so that a report
+// never reaches a later presenter.
+struct Installed {
+    ErrorPresenter *presenter = nullptr;
+    std::unique_ptr<QObject> context;
+    // Set while a paint failure waits for its report or its box is open.
+    bool paintFailureWaiting = false;
+};
+
+Installed &Current()
+{
+    static Installed installed;
+    return installed;
+}
 
 void LogError(const String &text) noexcept
 {
@@ -27,22 +43,29 @@ void LogError(const String &text) noexcept
     }
 }
 
-// An error in the application's error box, or in the log.
-void ShowError(const Exception &error)
+// Shows what escaped, silent for EAbort.
+void Show(std::exception_ptr error)
 {
-    if (Application)
-        Application->ShowException(error);
-    else
-        LogError(ErrorBoxText(error.Message()));
-}
-
-// A thrown object that is not an error, in the application's box for those.
-void ShowOther(const String &text)
-{
-    if (Application)
-        Application->ShowApplicationError(text);
-    else
-        LogError(text);
+    ErrorPresenter *presenter = Current().presenter;
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const EAbort &) {
+    } catch (const Exception &e) {
+        if (presenter)
+            presenter->ShowError(e);
+        else
+            LogError(ErrorBoxText(e.Message()));
+    } catch (const std::exception &e) {
+        if (presenter)
+            presenter->ShowNonError(e.what());
+        else
+            LogError(e.what());
+    } catch (...) {
+        if (presenter)
+            presenter->ShowNonError(kNotAnError);
+        else
+            LogError(kNotAnError);
+    }
 }
 
 } // namespace
@@ -52,6 +75,27 @@ String ErrorBoxText(const String &message)
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";
     return message;
+}
+
+void InstallErrorPresenter(ErrorPresenter *presenter) noexcept
+{
+    Installed &current = Current();
+    current.presenter = presenter;
+    current.paintFailureWaiting = false;
+    current.context.reset();
+    if (presenter) {
+        try {
+            current.context = std::make_unique<QObject>();
+        } catch (...) {
+            // Paint failures are logged instead.
+        }
+    }
+}
+
+void RemoveErrorPresenter(const ErrorPresenter *presenter) noexcept
+{
+    if (Current().presenter == presenter)
+        InstallErrorPresenter(nullptr);
 }
 
 void ReportHandlerError(std::exception_ptr error) noexcept
@@ -65,16 +109,7 @@ void ReportHandlerError(std::exception_ptr error) noexcept
         fromCancel = std::current_exception();
     }
     try {
-        try {
-            std::rethrow_exception(error);
-        } catch (const EAbort &) {
-        } catch (const Exception &e) {
-            ShowError(e);
-        } catch (const std::exception &e) {
-            ShowOther(e.what());
-        } catch (...) {
-            ShowOther(kNotAnError);
-        }
+        Show(std::move(error));
     } catch (...) {
         // Showing a box failed; there is nowhere left to report that.
     }
@@ -84,51 +119,30 @@ void ReportHandlerError(std::exception_ptr error) noexcept
 
 void ReportPaintFailure(std::exception_ptr failure) noexcept
 {
-    ApplicationContext *context = CurrentApplicationContext();
-    if (!context) {
+    Installed &current = Current();
+    if (!current.presenter || !current.context) {
         // No box to wait for: writing the message runs no handler.
         try {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const EAbort &) {
-            } catch (const Exception &e) {
-                LogError(ErrorBoxText(e.Message()));
-            } catch (const std::exception &e) {
-                LogError(e.what());
-            } catch (...) {
-                LogError(kNotAnError);
-            }
+            Show(std::move(failure));
         } catch (...) {
         }
         return;
     }
-    if (context->paintFailureWaiting)
+    if (current.paintFailureWaiting)
         return;
-    context->paintFailureWaiting = true;
+    current.paintFailureWaiting = true;
     try {
+        QObject *context = current.context.get();
         QMetaObject::invokeMethod(
             context,
-            [failure = std::move(failure), context = QPointer<ApplicationContext>(context)] {
+            [failure = std::move(failure), context = QPointer<QObject>(context)] {
                 ReportHandlerError(failure);
+                // The presenter may have gone, and its context with it.
                 if (context)
-                    context->paintFailureWaiting = false;
+                    Current().paintFailureWaiting = false;
             },
             Qt::QueuedConnection);
     } catch (...) {
-        context->paintFailureWaiting = false;
-    }
-}
-
-void ReportStartupError(std::exception_ptr error) noexcept
-{
-    try {
-        try {
-            std::rethrow_exception(error);
-        } catch (const Exception &e) {
-            ShowError(e);
-        } catch (...) {
-            ShowError(Exception(""));
-        }
-    } catch (...) {
+        current.paintFailureWaiting = false;
     }
 }

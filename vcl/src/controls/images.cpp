@@ -1,6 +1,7 @@
 #include "vcl/images.h"
 
-#include "painting/graphics_p.h"
+#include "painting/canvas_p.h"
+#include "painting/pictures_p.h"
 
 #include <QImage>
 #include <QPainter>

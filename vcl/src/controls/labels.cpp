@@ -1,6 +1,8 @@
 #include "vcl/labels.h"
 
-#include "painting/graphics_p.h"
+#include "painting/canvas_p.h"
+#include "painting/colors_p.h"
+#include "painting/fonts_p.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -8,6 +8,7 @@
 // the rest of the toolkit keep their upper camel case.
 
 class QWidget;
+class TWinControl;
 
 class NativeWidget {
 public:
@@ -19,6 +20,14 @@ public:
     // and drops whatever arrives until it is deleted.
     virtual void detach() noexcept = 0;
 
+    // The widget is `control`'s native side: were it deleted while tied,
+    // by anyone but the control, it tells the control that it is gone.
+    void tieTo(TWinControl *control) noexcept { tiedTo_ = control; }
+    void untie() noexcept { tiedTo_ = nullptr; }
+
 protected:
-    ~NativeWidget() = default;
+    ~NativeWidget();
+
+private:
+    TWinControl *tiedTo_ = nullptr;
 };

@@ -1,8 +1,10 @@
 #include "vcl/panels.h"
 
 #include "controls/controls_p.h"
-#include "painting/graphics_p.h"
 #include "controls/surface_widget_p.h"
+#include "painting/canvas_p.h"
+#include "painting/colors_p.h"
+#include "painting/fonts_p.h"
 
 #include <QPainter>
 

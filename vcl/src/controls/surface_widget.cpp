@@ -2,8 +2,8 @@
 
 #include "controls/controls_p.h"
 #include "controls/error_reporting_p.h"
-#include "painting/graphics_p.h"
 #include "controls/mouse_capture_p.h"
+#include "painting/canvas_p.h"
 #include "painting/repaint_manager_p.h"
 
 #include <QApplication>
@@ -52,6 +52,17 @@ MouseInput ToMouseInput(const QMouseEvent &event, MouseInput::Kind kind)
     return input;
 }
 
+// The control's background under its drawn children.
+class ControlBackground final : public SurfaceBackground {
+public:
+    explicit ControlBackground(TWinControl &control) : control_(control) {}
+    void Paint(TCanvas &canvas, const TRect &dirty) const override { control_.PaintBackground(canvas, dirty); }
+    TColor PlainColor() const override { return control_.Color(); }
+
+private:
+    TWinControl &control_;
+};
+
 void Deliver(TWinControl *control, QMouseEvent *event, MouseInput::Kind kind,
              std::optional<TShiftStateFlag> extra = std::nullopt)
 {
@@ -65,6 +76,12 @@ void Deliver(TWinControl *control, QMouseEvent *event, MouseInput::Kind kind,
 }
 
 } // namespace
+
+std::exception_ptr PaintClientArea(TWinControl &control, QPainter &painter, const QRect &dirty)
+{
+    const ControlBackground background(control);
+    return RepaintOf(control).PaintClient(painter, dirty, background);
+}
 
 SurfaceWidget::SurfaceWidget(TWinControl *control, QWidget *parent) : QWidget(parent), control_(control)
 {
@@ -88,7 +105,7 @@ void SurfaceWidget::paintEvent(QPaintEvent *event)
         for (const QRect &area : event->region()) {
             SavedPainterState saved(painter);
             painter.setClipRect(area);
-            if (std::exception_ptr failed = RepaintOf(*control_).PaintClient(painter, area); failed && !failure)
+            if (std::exception_ptr failed = PaintClientArea(*control_, painter, area); failed && !failure)
                 failure = std::move(failed);
         }
     }

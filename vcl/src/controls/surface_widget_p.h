@@ -9,10 +9,12 @@
 // (error_reporting_p.h); what fails while painting is reported once the
 // paint has ended.
 
-#include "vcl/controls.h"
 #include "controls/native_widget_p.h"
+#include "vcl/controls.h"
 
 #include <QWidget>
+
+#include <exception>
 
 class SurfaceWidget : public QWidget, public NativeWidget {
 public:
@@ -34,3 +36,8 @@ protected:
 private:
     TWinControl *control_;
 };
+
+// Paints `dirty` of the control's client area as its surface does: the
+// background with the drawn children on it. Returns the first failure, for
+// the caller to report once the paint has ended.
+[[nodiscard]] std::exception_ptr PaintClientArea(TWinControl &control, QPainter &painter, const QRect &dirty);

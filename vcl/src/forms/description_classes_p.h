@@ -3,7 +3,7 @@
 // and the properties each takes, every one with the setter that applies a
 // written value. A property is looked up in its class's own table first,
 // then in those of the classes it derives from, so a property of TControl
-// serves every control. A new class is one more entry in form_classes.cpp.
+// serves every control. A new class is one more entry in description_classes.cpp.
 
 #include "vcl/controls.h"
 

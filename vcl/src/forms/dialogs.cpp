@@ -1,14 +1,16 @@
 #include "vcl/dialogs.h"
 
-#include "application/application_p.h"
+#include "forms/dialog_parent_p.h"
 #include "platform/frame_margins_p.h"
 #include "platform/hide_after_last_frame_p.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -65,6 +67,24 @@ private:
     QMargins centredFor_{-1, -1, -1, -1};
 };
 
+// The answer's field. Its menu of edit commands is Qt's own, and closes as
+// the prompt does, once its last frame was answered.
+class AnswerEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu *menu = createStandardContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        CloseAfterLastFrame(menu);
+        for (QMenu *submenu : menu->findChildren<QMenu *>())
+            CloseAfterLastFrame(submenu);
+        menu->popup(event->globalPos());
+    }
+};
+
 } // namespace
 
 String InputBox(const String &ACaption, const String &APrompt, const String &ADefault)
@@ -81,7 +101,7 @@ String InputBox(const String &ACaption, const String &APrompt, const String &ADe
     prompt->setTextFormat(Qt::PlainText);
     prompt->setFixedWidth(kPromptWidth);
 
-    auto *edit = new QLineEdit(&dialog);
+    auto *edit = new AnswerEdit(&dialog);
     edit->setMaxLength(kMaxAnswerLength);
     edit->setText(QString::fromStdString(ADefault));
     edit->selectAll();

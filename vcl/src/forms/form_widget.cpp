@@ -5,7 +5,7 @@
 #include <QCloseEvent>
 #include <QStyle>
 
-FormWindow::FormWindow(TForm *form)
+FormWidget::FormWidget(TForm *form)
     : form_(form),
       surface_(new SurfaceWidget(form, this)),
       horizontal_(new QScrollBar(Qt::Horizontal, this)),
@@ -29,18 +29,18 @@ FormWindow::FormWindow(TForm *form)
     });
 }
 
-void FormWindow::detach() noexcept
+void FormWidget::detach() noexcept
 {
     form_ = nullptr;
     surface_->detach();
 }
 
-int FormWindow::scrollBarExtent() const
+int FormWidget::scrollBarExtent() const
 {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
-void FormWindow::arrange(bool horizontalShown, bool verticalShown)
+void FormWidget::arrange(bool horizontalShown, bool verticalShown)
 {
     horizontalShown_ = horizontalShown;
     verticalShown_ = verticalShown;
@@ -54,7 +54,7 @@ void FormWindow::arrange(bool horizontalShown, bool verticalShown)
     vertical_->setVisible(verticalShown);
 }
 
-bool FormWindow::event(QEvent *event)
+bool FormWidget::event(QEvent *event)
 {
     const bool result = QWidget::event(event);
     if (form_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
@@ -62,21 +62,21 @@ bool FormWindow::event(QEvent *event)
     return result;
 }
 
-void FormWindow::closeEvent(QCloseEvent *event)
+void FormWidget::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     if (form_)
         GuardEvent([&] { form_->Close(); });
 }
 
-void FormWindow::resizeEvent(QResizeEvent *event)
+void FormWidget::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (form_)
         GuardEvent([&] { form_->NativeWindowChanged(); });
 }
 
-void FormWindow::moveEvent(QMoveEvent *event)
+void FormWidget::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     if (form_)

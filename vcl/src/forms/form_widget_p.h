@@ -3,17 +3,17 @@
 // event that comes in from Qt enters the layer through the event guard
 // (error_reporting_p.h).
 
-#include "vcl/forms.h"
 #include "controls/native_widget_p.h"
 #include "controls/surface_widget_p.h"
+#include "vcl/forms.h"
 
 #include <QScrollBar>
 #include <QWidget>
 
 // A form's top-level window: the client surface and the scroll bars.
-class FormWindow : public QWidget, public NativeWidget {
+class FormWidget : public QWidget, public NativeWidget {
 public:
-    explicit FormWindow(TForm *form);
+    explicit FormWidget(TForm *form);
 
     QWidget *widget() override { return this; }
     QWidget *clientWidget() override { return surface_; }

@@ -7,10 +7,10 @@
 
 #include "vcl/forms.h"
 
-#include "vcl/application.h"
 #include "controls/controls_p.h"
+#include "forms/form_host_p.h"
 #include "forms/form_widget_p.h"
-#include "painting/graphics_p.h"
+#include "painting/fonts_p.h"
 #include "platform/frame_margins_p.h"
 #include "platform/hide_after_last_frame_p.h"
 
@@ -40,20 +40,20 @@ TForm::TForm(TComponent *AOwner) : TWinControl(AOwner)
 
 TForm::~TForm()
 {
-    if (Application)
-        Application->FormGone(this);
+    if (FormHost *host = CurrentFormHost())
+        host->FormDestroyed(*this);
     if (HandleAllocated())
         Window()->detach();
 }
 
-FormWindow *TForm::Window()
+FormWidget *TForm::Window()
 {
-    return static_cast<FormWindow *>(&NativeOf(*this));
+    return static_cast<FormWidget *>(&NativeOf(*this));
 }
 
 NativeWidget *TForm::CreateNativeWidget()
 {
-    auto *window = new FormWindow(this);
+    auto *window = new FormWidget(this);
     window->setWindowTitle(QString::fromStdString(Caption()));
     window->setFont(FontToQFont(Font()));
     return window;
@@ -89,7 +89,7 @@ void TForm::BoundsChanged()
 
 void TForm::ApplyNativeGeometry()
 {
-    FormWindow *window = Window();
+    FormWidget *window = Window();
     const QMargins frame = frameKnown_ ? FrameMargins(window) : QMargins();
     applyingGeometry_ = true;
     window->move(Left(), Top());
@@ -113,12 +113,13 @@ void TForm::SetWindowState(TWindowState Value)
 
 void TForm::VisibleChanged()
 {
-    FormWindow *window = Window();
+    FormWidget *window = Window();
     if (!Visible()) {
-        const LastFrameBeforeHiding lastFrame(window);
-        window->hide();
+        HideAfterLastFrame(window);
         return;
     }
+    // Shown again before its hide was done, the window stays.
+    CancelHide(window);
     ApplyNativeGeometry();
     FocusFirstControl();
     switch (windowState_) {
@@ -135,7 +136,7 @@ void TForm::NativeWindowChanged()
 {
     if (applyingGeometry_)
         return;
-    FormWindow *window = Window();
+    FormWidget *window = Window();
     if (!frameKnown_ && window->isVisible() && FrameMargins(window) != QMargins()) {
         // The window manager has put its frame around the window: the
         // designed outer size can now be met.
@@ -148,8 +149,9 @@ void TForm::NativeWindowChanged()
 
 void TForm::Close()
 {
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+    FormHost *host = CurrentFormHost();
+    if (host && host->MainForm() == this)
+        host->MainFormClosed();
     else
         Hide();
 }
@@ -159,10 +161,8 @@ void TForm::DoDestroy()
     if (destroyed_)
         return;
     destroyed_ = true;
-    if (HandleAllocated()) {
-        const LastFrameBeforeHiding lastFrame(Window());
-        Window()->hide();
-    }
+    if (HandleAllocated())
+        HideAfterLastFrame(Window());
     if (OnDestroy)
         OnDestroy(this);
 }
@@ -229,7 +229,7 @@ void TForm::UpdateScrollBars()
     if (!HandleAllocated() || updatingScrollBars_)
         return;
     updatingScrollBars_ = true;
-    FormWindow *window = Window();
+    FormWidget *window = Window();
     const std::int64_t rangeX = AutoScroll ? HorzScrollRange() : 0;
     const std::int64_t rangeY = AutoScroll ? VertScrollRange() : 0;
     const int bar = window->scrollBarExtent();

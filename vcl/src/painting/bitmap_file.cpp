@@ -22,19 +22,21 @@ QByteArray ReadAt(QIODevice &device, qint64 offset, qint64 count)
 
 } // namespace
 
-QImage ReadBitmap(QIODevice &device)
+std::optional<BitmapParts> ReadBitmapParts(QIODevice &device)
 {
-    const QByteArray head = ReadAt(device, 0, kBitmapHeadBytes);
-    if (head.isEmpty()) {
+    BitmapParts parts;
+    parts.head = ReadAt(device, 0, kBitmapHeadBytes);
+    if (parts.head.isEmpty()) {
         if (device.size() != 0)
             ThrowBitmapTruncated();
-        return QImage();
+        return std::nullopt;
     }
-    const BitmapLayout layout = ParseBitmapHeaders(head);
+    parts.layout = ParseBitmapHeaders(parts.head);
+    const BitmapLayout &layout = parts.layout;
 
     const qint64 paletteBytes = qint64{layout.paletteEntries} * layout.paletteEntrySize;
-    const QByteArray palette = ReadAt(device, layout.paletteOffset, paletteBytes);
-    if (palette.size() != paletteBytes)
+    parts.palette = ReadAt(device, layout.paletteOffset, paletteBytes);
+    if (parts.palette.size() != paletteBytes)
         ThrowBitmapTruncated();
 
     // Uncompressed rows must all be there. A run-length stream is taken as far
@@ -44,18 +46,35 @@ QImage ReadBitmap(QIODevice &device)
     if (!layout.RunLength() && available < layout.pixelBytes)
         ThrowBitmapTruncated();
     const qint64 pixelBytes = std::min<qint64>(layout.pixelBytes, available);
-    const QByteArray pixels = ReadAt(device, layout.pixelOffset, pixelBytes);
-    if (pixelBytes == 0 || pixels.size() != pixelBytes)
+    parts.pixels = ReadAt(device, layout.pixelOffset, pixelBytes);
+    if (pixelBytes == 0 || parts.pixels.size() != pixelBytes)
         ThrowBitmapTruncated();
-    return DecodeBitmapPixels(layout, palette, pixels);
+    return parts;
 }
 
-QImage ReadBitmapFile(const String &path)
+QImage DecodeBitmap(const BitmapParts &parts)
+{
+    return DecodeBitmapPixels(parts.layout, parts.palette, parts.pixels);
+}
+
+QImage ReadBitmap(QIODevice &device)
+{
+    const std::optional<BitmapParts> parts = ReadBitmapParts(device);
+    return parts ? DecodeBitmap(*parts) : QImage();
+}
+
+std::optional<BitmapParts> ReadBitmapFileParts(const String &path)
 {
     const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     QFile file(name);
     // Only regular files: opening a pipe or a device could wait forever.
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         throw EFOpenError("Cannot open file " + path);
-    return ReadBitmap(file);
+    return ReadBitmapParts(file);
+}
+
+QImage ReadBitmapFile(const String &path)
+{
+    const std::optional<BitmapParts> parts = ReadBitmapFileParts(path);
+    return parts ? DecodeBitmap(*parts) : QImage();
 }

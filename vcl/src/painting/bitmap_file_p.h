@@ -2,11 +2,25 @@
 // Reading a BMP file into an image, with the checks and messages of the
 // program's picture loading.
 
+#include "painting/bitmap_header_p.h"
 #include "vcl/sysutils.h"
 
+#include <QByteArray>
 #include <QImage>
 
+#include <optional>
+
 class QIODevice;
+
+// What of a BMP file its picture is decoded from: the headers as read, what
+// they say, the colour table and the pixel data. Two files with the same
+// parts decode to the same picture, whatever else they hold.
+struct BitmapParts {
+    QByteArray head;
+    BitmapLayout layout;
+    QByteArray palette;
+    QByteArray pixels;
+};
 
 // Opens and reads the BMP file at `path` (UTF-8).
 // - not a regular file, or cannot be opened: EFOpenError
@@ -36,3 +50,10 @@ QImage ReadBitmapFile(const String &path);
 // contents start at its position 0; the device's own errors read as a file
 // cut short. Throws what ReadBitmapFile throws, except EFOpenError.
 QImage ReadBitmap(QIODevice &device);
+
+// ReadBitmapFile in two steps: reading and checking the parts (nothing for a
+// file of 0 bytes), then decoding them. Each throws what ReadBitmapFile
+// throws for its step.
+std::optional<BitmapParts> ReadBitmapFileParts(const String &path);
+std::optional<BitmapParts> ReadBitmapParts(QIODevice &device);
+QImage DecodeBitmap(const BitmapParts &parts);

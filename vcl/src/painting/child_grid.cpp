@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ControlGrid::Insert(std::vector<Item> &items, const Item &item)
+void ChildGrid::Insert(std::vector<Item> &items, const Item &item)
 {
     // New children come on top: nearly always an append.
     auto at = items.end();
@@ -12,7 +12,7 @@ void ControlGrid::Insert(std::vector<Item> &items, const Item &item)
     items.insert(at, item);
 }
 
-void ControlGrid::Erase(std::vector<Item> &items, std::uint64_t order) noexcept
+void ChildGrid::Erase(std::vector<Item> &items, std::uint64_t order) noexcept
 {
     auto at = std::lower_bound(items.begin(), items.end(), order,
                                [](const Item &i, std::uint64_t o) { return i.order < o; });
@@ -20,18 +20,18 @@ void ControlGrid::Erase(std::vector<Item> &items, std::uint64_t order) noexcept
         items.erase(at);
 }
 
-void ControlGrid::Place(TControl *control, std::uint64_t order, const GridRect &rect)
+void ChildGrid::Place(PaintedChild *child, std::uint64_t order, const GridRect &rect)
 {
     if (rect.Empty()) {
-        Remove(control);
+        Remove(child);
         return;
     }
-    if (auto it = placed_.find(control); it != placed_.end()) {
+    if (auto it = placed_.find(child); it != placed_.end()) {
         if (it->second.rect == rect && it->second.order == order)
             return;
-        Remove(control);
+        Remove(child);
     }
-    const Item item{order, control, rect};
+    const Item item{order, child, rect};
     const CellRange range = RangeOf(rect);
     if (range.Count() > kMaxCellsPerChild) {
         Insert(wide_, item);
@@ -40,12 +40,12 @@ void ControlGrid::Place(TControl *control, std::uint64_t order, const GridRect &
             for (std::int64_t x = range.x0; x <= range.x1; ++x)
                 Insert(cells_[Cell{x, y}], item);
     }
-    placed_.emplace(control, Placement{order, rect});
+    placed_.emplace(child, Placement{order, rect});
 }
 
-void ControlGrid::Remove(const TControl *control) noexcept
+void ChildGrid::Remove(const PaintedChild *child) noexcept
 {
-    const auto it = placed_.find(control);
+    const auto it = placed_.find(child);
     if (it == placed_.end())
         return;
     const Placement placement = it->second;
@@ -64,7 +64,7 @@ void ControlGrid::Remove(const TControl *control) noexcept
             }
 }
 
-std::int64_t ControlGrid::TileCount(const GridRect &area) noexcept
+std::int64_t ChildGrid::TileCount(const GridRect &area) noexcept
 {
     return area.Empty() ? 0 : RangeOf(area).Count();
 }

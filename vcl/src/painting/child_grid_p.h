@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-class TControl;
+class PaintedChild;
 
 // A rectangle in client coordinates, its right and bottom edges outside it;
 // 64-bit, so that the far corner of any 32-bit control fits.
@@ -32,17 +32,17 @@ struct GridRect {
     friend bool operator==(const GridRect &, const GridRect &) = default;
 };
 
-class ControlGrid {
+class ChildGrid {
 public:
     static constexpr std::int64_t kCellSize = 64;
     // A child that would meet more cells than this is kept in the wide list.
     static constexpr std::int64_t kMaxCellsPerChild = 64;
 
-    // Indexes `control` at `rect`, or moves it there; an empty rectangle
+    // Indexes `child` at `rect`, or moves it there; an empty rectangle
     // takes it out. `order` is its place in the stacking order, higher above,
     // and stays the same for as long as it is indexed.
-    void Place(TControl *control, std::uint64_t order, const GridRect &rect);
-    void Remove(const TControl *control) noexcept;
+    void Place(PaintedChild *child, std::uint64_t order, const GridRect &rect);
+    void Remove(const PaintedChild *child) noexcept;
 
     // How many pieces ForEachTile cuts `area` into.
     static std::int64_t TileCount(const GridRect &area) noexcept;
@@ -50,7 +50,7 @@ public:
     template <class F>
     static void ForEachTile(const GridRect &area, F &&tile);
 
-    // Calls visit(control, rect) for the indexed children whose rectangle
+    // Calls visit(child, rect) for the indexed children whose rectangle
     // meets `tile`, a piece that one cell holds, top first, until it returns
     // false.
     template <class F>
@@ -59,7 +59,7 @@ public:
 private:
     struct Item {
         std::uint64_t order;
-        TControl *control;
+        PaintedChild *child;
         GridRect rect;
     };
     struct Cell {
@@ -98,11 +98,11 @@ private:
     std::unordered_map<Cell, std::vector<Item>, CellHash> cells_;
     // Children too big for cells, in stacking order.
     std::vector<Item> wide_;
-    std::unordered_map<const TControl *, Placement> placed_;
+    std::unordered_map<const PaintedChild *, Placement> placed_;
 };
 
 template <class F>
-void ControlGrid::ForEachTile(const GridRect &area, F &&tile)
+void ChildGrid::ForEachTile(const GridRect &area, F &&tile)
 {
     if (area.Empty())
         return;
@@ -116,7 +116,7 @@ void ControlGrid::ForEachTile(const GridRect &area, F &&tile)
 }
 
 template <class F>
-void ControlGrid::VisitDown(const GridRect &tile, F &&visit) const
+void ChildGrid::VisitDown(const GridRect &tile, F &&visit) const
 {
     static const std::vector<Item> none;
     const auto found = cells_.find(Cell{CellOf(tile.left), CellOf(tile.top)});
@@ -128,7 +128,7 @@ void ControlGrid::VisitDown(const GridRect &tile, F &&visit) const
     while (c > 0 || w > 0) {
         const bool fromCell = w == 0 || (c > 0 && cell[c - 1].order > wide_[w - 1].order);
         const Item &item = fromCell ? cell[--c] : wide_[--w];
-        if (item.rect.Meets(tile) && !visit(item.control, item.rect))
+        if (item.rect.Meets(tile) && !visit(item.child, item.rect))
             return;
     }
 }

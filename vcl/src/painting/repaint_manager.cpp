@@ -1,22 +1,27 @@
 #include "painting/repaint_manager_p.h"
 
-#include "vcl/controls.h"
-#include "controls/controls_p.h"
-#include "painting/graphics_p.h"
+#include "painting/canvas_p.h"
+#include "painting/colors_p.h"
+#include "platform/native_rect_p.h"
 
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
 
 namespace {
 
-GridRect BoundsOf(const TControl &c)
+GridRect BoundsOf(const ChildGeometry &g)
 {
-    return {c.Left(), c.Top(), std::int64_t{c.Left()} + std::max(c.Width(), 0),
-            std::int64_t{c.Top()} + std::max(c.Height(), 0)};
+    return {g.left, g.top, std::int64_t{g.left} + std::max(g.width, 0), std::int64_t{g.top} + std::max(g.height, 0)};
+}
+
+GridRect BoundsOf(const PaintedChild &child)
+{
+    return BoundsOf(child.Geometry());
 }
 
 GridRect ToGridRect(const QRect &r)
@@ -41,7 +46,7 @@ constexpr std::int64_t kMaxPaintTiles = 1 << 16;
 // closes what it covers.
 class OpenTile {
 public:
-    static_assert(ControlGrid::kCellSize <= 64, "a row of a cell must fit in a word");
+    static_assert(ChildGrid::kCellSize <= 64, "a row of a cell must fit in a word");
 
     explicit OpenTile(const GridRect &tile) : tile_(tile)
     {
@@ -92,7 +97,7 @@ public:
     explicit ShownChildren(const QRect &area) : open_(area) {}
 
     // Takes the next child down; false once nothing of the area is open.
-    bool Take(TControl *child, const GridRect &bounds)
+    bool Take(PaintedChild *child, const GridRect &bounds)
     {
         const QRect rect = ToQRect(bounds);
         if (!open_.intersects(rect))
@@ -103,21 +108,21 @@ public:
         return !open_.isEmpty();
     }
     bool BackgroundShows() const { return !open_.isEmpty(); }
-    const std::vector<TControl *> &TopFirst() const { return topFirst_; }
+    const std::vector<PaintedChild *> &TopFirst() const { return topFirst_; }
 
 private:
     QRegion open_;
-    std::vector<TControl *> topFirst_;
+    std::vector<PaintedChild *> topFirst_;
 };
 
 } // namespace
 
-void RepaintManager::ChildCame(const TControl &child)
+void RepaintManager::ChildCame(PaintedChild &child)
 {
     children_[&child] = ChildState{nextStackOrder_++};
 }
 
-void RepaintManager::ChildLeft(const TControl &child) noexcept
+void RepaintManager::ChildLeft(const PaintedChild &child) noexcept
 {
     grid_.Remove(&child);
     const auto it = children_.find(&child);
@@ -127,58 +132,71 @@ void RepaintManager::ChildLeft(const TControl &child) noexcept
     children_.erase(it);
 }
 
-void RepaintManager::ChildDestroyed(const TControl &child)
+void RepaintManager::ChildDestroyed(const PaintedChild &child)
 {
-    // Whether it would paint anything is the question its derived part, now
-    // gone, answered.
+    // Whether it would paint anything is the question it can no longer
+    // answer.
     if (children_.at(&child).mayShow)
-        owner_.InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
+        Mark(child);
 }
 
-void RepaintManager::IndexChild(TControl &child)
+void RepaintManager::IndexChild(PaintedChild &child)
 {
-    if (child.Parent() == &owner_ && !child.IsWindowed() && child.Visible())
-        grid_.Place(&child, children_.at(&child).stackOrder, BoundsOf(child));
+    const ChildGeometry geometry = child.Geometry();
+    if (geometry.shown)
+        grid_.Place(&child, children_.at(&child).stackOrder, BoundsOf(geometry));
     else
         grid_.Remove(&child);
 }
 
-TControl *RepaintManager::ControlAtPos(std::int64_t X, std::int64_t Y) const noexcept
+PaintedChild *RepaintManager::ChildAt(std::int64_t x, std::int64_t y) const noexcept
 {
-    // No 32-bit control reaches a point outside this range.
+    // No 32-bit child reaches a point outside this range.
     constexpr std::int64_t kLowest = INT32_MIN;
     constexpr std::int64_t kHighest = std::int64_t{INT32_MAX} * 2;
-    if (X < kLowest || X > kHighest || Y < kLowest || Y > kHighest)
+    if (x < kLowest || x > kHighest || y < kLowest || y > kHighest)
         return nullptr;
-    TControl *found = nullptr;
-    grid_.VisitDown(GridRect{X, Y, X + 1, Y + 1}, [&](TControl *c, const GridRect &) {
+    PaintedChild *found = nullptr;
+    grid_.VisitDown(GridRect{x, y, x + 1, y + 1}, [&](PaintedChild *c, const GridRect &) {
         found = c;
         return false;
     });
     return found;
 }
 
-bool RepaintManager::LeftOut(const TControl &child) const
+bool RepaintManager::LeftOut(const PaintedChild &child) const
 {
     return failedChildren_ > 0 && children_.at(&child).paintFailed;
 }
 
-void RepaintManager::AreaChanged(const QRect &area) noexcept
+void RepaintManager::Mark(const PaintedChild &child) noexcept
 {
-    if (failedChildren_ == 0)
-        return;
-    for (auto &[child, state] : children_)
-        if (state.paintFailed && NativeRect(child->Left(), child->Top(), child->Width(), child->Height()).intersects(area))
-            ClearFailure(state);
+    MarkArea(ToQRect(BoundsOf(child)));
 }
 
-void RepaintManager::ClientChanged() noexcept
+void RepaintManager::MarkArea(const QRect &area) noexcept
+{
+    if (failedChildren_ > 0) {
+        for (auto &[child, state] : children_)
+            if (state.paintFailed && ToQRect(BoundsOf(*child)).intersects(area))
+                ClearFailure(state);
+    }
+    if (!surface_)
+        return;
+    const QRect shown = area.intersected(surface_->rect());
+    if (!shown.isEmpty())
+        surface_->update(shown);
+}
+
+void RepaintManager::MarkAll() noexcept
 {
     backgroundFailed_ = false;
-    if (failedChildren_ == 0)
-        return;
-    for (auto &entry : children_)
-        ClearFailure(entry.second);
+    if (failedChildren_ > 0) {
+        for (auto &entry : children_)
+            ClearFailure(entry.second);
+    }
+    if (surface_)
+        surface_->update();
 }
 
 void RepaintManager::ClearFailure(ChildState &state) noexcept
@@ -189,65 +207,79 @@ void RepaintManager::ClearFailure(ChildState &state) noexcept
     }
 }
 
-std::exception_ptr RepaintManager::PaintClient(QPainter &painter, const QRect &dirty)
+std::vector<PaintedChild *> RepaintManager::ShownTopFirst(const GridRect &area) const
+{
+    std::vector<std::pair<std::uint64_t, PaintedChild *>> found;
+    for (const auto &[child, state] : children_) {
+        const ChildGeometry geometry = child->Geometry();
+        if (geometry.shown && BoundsOf(geometry).Meets(area) && !LeftOut(*child))
+            found.emplace_back(state.stackOrder, const_cast<PaintedChild *>(child));
+    }
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::vector<PaintedChild *> topFirst;
+    topFirst.reserve(found.size());
+    for (const auto &entry : found)
+        topFirst.push_back(entry.second);
+    return topFirst;
+}
+
+std::exception_ptr RepaintManager::PaintClient(QPainter &painter, const QRect &dirty,
+                                               const SurfaceBackground &background)
 {
     std::exception_ptr failure;
     const GridRect area = ToGridRect(dirty);
-    while (ControlGrid::TileCount(area) > kMaxPaintTiles) {
+    while (ChildGrid::TileCount(area) > kMaxPaintTiles) {
         const std::size_t failedBefore = failedChildren_;
         ShownChildren shown(dirty);
-        for (int i = owner_.ControlCount() - 1; i >= 0; --i) {
-            TControl *c = owner_.Controls(i);
-            if (!c->IsWindowed() && c->Visible() && BoundsOf(*c).Meets(area) && !LeftOut(*c)
-                && !shown.Take(c, BoundsOf(*c)))
+        for (PaintedChild *c : ShownTopFirst(area))
+            if (!shown.Take(c, BoundsOf(*c)))
                 break;
-        }
-        PaintShown(painter, dirty, shown.TopFirst(), shown.BackgroundShows(), failure);
+        PaintShown(painter, dirty, shown.TopFirst(), shown.BackgroundShows() ? &background : nullptr, failure);
         if (failedChildren_ != failedBefore)
             continue;
         return failure;
     }
     // Cell by cell, so that what is hidden is found among the few children
     // of one cell, and a small area needs only the few on top.
-    ControlGrid::ForEachTile(area, [&](const GridRect &tile) {
+    ChildGrid::ForEachTile(area, [&](const GridRect &tile) {
         // A child that fails is left out and the tile painted again, over
         // what it drew before it failed; each round leaves one more out.
         for (std::size_t failedBefore = ~std::size_t{0}; failedBefore != failedChildren_;) {
             failedBefore = failedChildren_;
             OpenTile open(tile);
             shown_.clear();
-            grid_.VisitDown(tile, [&](TControl *c, const GridRect &bounds) {
+            grid_.VisitDown(tile, [&](PaintedChild *c, const GridRect &bounds) {
                 if (!LeftOut(*c) && open.Take(bounds, c->Opaque()))
                     shown_.push_back(c);
                 return !open.Closed();
             });
-            PaintShown(painter, ToQRect(tile), shown_, !open.Closed(), failure);
+            PaintShown(painter, ToQRect(tile), shown_, open.Closed() ? nullptr : &background, failure);
         }
     });
     return failure;
 }
 
-void RepaintManager::PaintShown(QPainter &painter, const QRect &area, const std::vector<TControl *> &topFirst,
-                                bool background, std::exception_ptr &failure)
+void RepaintManager::PaintShown(QPainter &painter, const QRect &area, const std::vector<PaintedChild *> &topFirst,
+                                const SurfaceBackground *background, std::exception_ptr &failure)
 {
     TCanvas canvas(painter);
     if (background) {
         try {
             SavedPainterState saved(painter);
             if (backgroundFailed_)
-                painter.fillRect(area, ColorToQColor(owner_.Color()));
+                painter.fillRect(area, ColorToQColor(background->PlainColor()));
             else
-                owner_.PaintBackground(canvas, TRectOf(area));
+                background->Paint(canvas, TRectOf(area));
         } catch (...) {
             if (!failure)
                 failure = std::current_exception();
             backgroundFailed_ = true;
-            painter.fillRect(area, ColorToQColor(owner_.Color()));
+            painter.fillRect(area, ColorToQColor(background->PlainColor()));
         }
     }
     for (std::size_t i = topFirst.size(); i-- > 0;) {
-        TControl *c = topFirst[i];
-        const QRect bounds = NativeRect(c->Left(), c->Top(), c->Width(), c->Height());
+        PaintedChild *c = topFirst[i];
+        const QRect bounds = ToQRect(BoundsOf(*c));
         try {
             SavedPainterState saved(painter);
             painter.setClipRect(bounds.intersected(area));
@@ -268,30 +300,31 @@ void RepaintManager::PaintShown(QPainter &painter, const QRect &area, const std:
     }
 }
 
-void RepaintManager::BeginChildMove(const TControl &child)
+void RepaintManager::BeginChildMove(const PaintedChild &child)
 {
     ChildState &state = children_.at(&child);
     if (state.mayShow)
-        owner_.InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
+        Mark(child);
     state.mayShow = false;
     ClearFailure(state);
 }
 
-void RepaintManager::EndChildMove(const TControl &child)
+void RepaintManager::EndChildMove(const PaintedChild &child)
 {
     // A hidden child, or one that would paint nothing, changes no pixel
     // where it is now.
-    if (child.Visible() && !child.PaintsNothing())
-        owner_.InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
+    if (child.Geometry().shown && !child.PaintsNothing())
+        Mark(child);
 }
 
-void RepaintManager::InvalidateChild(const TControl &child)
+void RepaintManager::InvalidateChild(const PaintedChild &child)
 {
     // One that does not show and would paint nothing changes no pixel.
     ChildState &state = children_.at(&child);
     ClearFailure(state);
-    if (state.mayShow || (child.Visible() && !child.PaintsNothing()))
-        owner_.InvalidateClientRect(child.Left(), child.Top(), child.Width(), child.Height());
-    if (!child.Visible())
+    const bool shown = child.Geometry().shown;
+    if (state.mayShow || (shown && !child.PaintsNothing()))
+        Mark(child);
+    if (!shown)
         state.mayShow = false;
 }

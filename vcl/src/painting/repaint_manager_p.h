@@ -1,11 +1,17 @@
 #pragma once
-// The repaint engine of a windowed control's client area: where its shown
-// drawn children lie, which of them may show where, and painting the shown
-// children over the background. Each windowed control owns one; what its
-// drawn children do that changes pixels passes through it and reaches Qt
-// as an update of the area, which Qt paints when it next paints the window.
+// The repaint manager of a surface, the client area of a windowed control:
+// where its shown drawn children lie, which of them may show where, what of
+// it is out of date, and painting the children over the background. The
+// manager owns the damage: what the children do that changes pixels is
+// told to it, and it marks the area on the surface's widget, which Qt
+// paints when it next paints the window. It knows the children only as
+// painted_child_p.h shows them.
 
 #include "painting/child_grid_p.h"
+#include "painting/painted_child_p.h"
+
+#include <QPointer>
+#include <QWidget>
 
 #include <cstdint>
 #include <exception>
@@ -14,50 +20,52 @@
 
 class QPainter;
 class QRect;
-class TControl;
-class TWinControl;
 
 class RepaintManager {
 public:
-    explicit RepaintManager(TWinControl &owner) : owner_(owner) {}
+    // The widget whose area is marked, once the surface has one; null when
+    // it has none (nothing is marked then, as there is nothing to paint).
+    void SetSurface(QWidget *widget) noexcept { surface_ = widget; }
 
-    // A child came to the owner: it goes on top of the stacking order.
-    void ChildCame(const TControl &child);
-    // A child left the owner, or is being destroyed: nothing of it but its
+    // A drawn child came: it goes on top of the stacking order.
+    void ChildCame(PaintedChild &child);
+    // A drawn child left, or is being destroyed: nothing of it but its
     // address is asked.
-    void ChildLeft(const TControl &child) noexcept;
-    // A drawn child is being destroyed and only its TControl part is left:
-    // where its pixels may show is drawn again.
-    void ChildDestroyed(const TControl &child);
+    void ChildLeft(const PaintedChild &child) noexcept;
+    // A drawn child is being destroyed, and how it paints can no longer be
+    // asked: where its pixels may show is marked.
+    void ChildDestroyed(const PaintedChild &child);
 
-    // Brings a child's entry in the grid up to date after it moved, was
-    // shown or hidden, or came here.
-    void IndexChild(TControl &child);
-    // A drawn child is about to move, or has just come here: where it may
-    // show now is drawn again.
-    void BeginChildMove(const TControl &child);
-    // A drawn child has moved: where it shows now is drawn again.
-    void EndChildMove(const TControl &child);
-    // A child's rectangle changed its look.
-    void InvalidateChild(const TControl &child);
-    // Part of the client area, or all of it, is to be drawn again because
-    // it changed: a child whose painting failed there is tried again.
-    void AreaChanged(const QRect &area) noexcept;
-    void ClientChanged() noexcept;
+    // Brings a child's place in the grid up to date after it moved, was
+    // shown or hidden, or came.
+    void IndexChild(PaintedChild &child);
+    // A drawn child is about to move, or has just come: where it may show
+    // now is marked.
+    void BeginChildMove(const PaintedChild &child);
+    // A drawn child has moved: where it shows now is marked.
+    void EndChildMove(const PaintedChild &child);
+    // A child's look changed.
+    void InvalidateChild(const PaintedChild &child);
 
-    // The topmost visible drawn child under a point in client coordinates.
-    TControl *ControlAtPos(std::int64_t X, std::int64_t Y) const noexcept;
+    // Part of the surface, or all of it, is out of date: it is marked, and a
+    // child whose painting failed there is tried again.
+    void MarkArea(const QRect &area) noexcept;
+    void MarkAll() noexcept;
 
-    // Paints `dirty` as the background with the drawn children on it, first
-    // to last; those hidden there under opaque children are left out. A
-    // child whose painting fails is left out from then on, until its area
-    // changes, and what it drew before it failed is painted over at once,
-    // as if it were not there; the same for
-    // the background, which the owner's colour then stands for until the
-    // whole client area changes. Returns
-    // the first failure, for the caller to report once the paint has
-    // ended; the rest of `dirty` is painted all the same.
-    [[nodiscard]] std::exception_ptr PaintClient(QPainter &painter, const QRect &dirty);
+    // The topmost shown child under a point in surface coordinates.
+    PaintedChild *ChildAt(std::int64_t x, std::int64_t y) const noexcept;
+
+    // Paints `dirty`: the background with the shown children on it, first to
+    // last, leaving out those that opaque children above hide there.
+    //
+    // A child whose painting fails is left out from then on, until its area
+    // changes, and what it drew before it failed is painted over at once, as
+    // if it were not there. The same holds for the background: once its
+    // painting fails, its plain colour stands for it until the whole surface
+    // changes. Returns the first failure, for the caller to report once the
+    // paint has ended; the rest of `dirty` is painted all the same.
+    [[nodiscard]] std::exception_ptr PaintClient(QPainter &painter, const QRect &dirty,
+                                                 const SurfaceBackground &background);
 
 private:
     struct ChildState {
@@ -71,22 +79,25 @@ private:
         bool paintFailed = false;
     };
 
-    // Paints `area`: the background when `background`, then the drawn
+    // Paints `area`: the background when `paintBackground`, then the
     // children given top first, bottom to top.
-    void PaintShown(QPainter &painter, const QRect &area, const std::vector<TControl *> &topFirst, bool background,
-                    std::exception_ptr &failure);
+    void PaintShown(QPainter &painter, const QRect &area, const std::vector<PaintedChild *> &topFirst,
+                    const SurfaceBackground *background, std::exception_ptr &failure);
+    // The children in `area` that are shown and not left out, top first.
+    std::vector<PaintedChild *> ShownTopFirst(const GridRect &area) const;
     // Whether a child is left out of painting after a failure.
-    bool LeftOut(const TControl &child) const;
+    bool LeftOut(const PaintedChild &child) const;
     void ClearFailure(ChildState &state) noexcept;
+    void Mark(const PaintedChild &child) noexcept;
 
-    TWinControl &owner_;
-    std::unordered_map<const TControl *, ChildState> children_;
+    QPointer<QWidget> surface_;
+    std::unordered_map<const PaintedChild *, ChildState> children_;
     std::uint64_t nextStackOrder_ = 0;
     // The children whose paintFailed is set.
     std::size_t failedChildren_ = 0;
     bool backgroundFailed_ = false;
-    // The shown drawn children, by where they lie.
-    ControlGrid grid_;
+    // The shown children, by where they lie.
+    ChildGrid grid_;
     // Reused from tile to tile.
-    std::vector<TControl *> shown_;
+    std::vector<PaintedChild *> shown_;
 };

@@ -1,12 +1,20 @@
 #include "platform/hide_after_last_frame_p.h"
 
+#include "platform/platform_choice_p.h"
+
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,118 +22,297 @@ namespace {
 Q_LOGGING_CATEGORY(lcHiding, "roomplan.hiding", QtWarningMsg)
 
 constexpr int kLongestWaitMs = 500;
-// What the frame-event thread still does after posting the call that shows
-// a late window again takes microseconds.
+// What Qt's frame-event thread still does after it has posted the call that
+// shows a late window again takes microseconds.
 constexpr int kAfterShownAgainMs = 20;
+// The update at which the last frame counts as answered, and Qt's frame-event
+// thread as done with the window (docs/wayland-soak.md tells why the third).
+constexpr int kAnsweredAtUpdate = 3;
 
-// Ends `loop` when the window's last frame has been answered and Qt's
-// frame-event thread is done with the window: at the third update that the
-// window asks for, or where Qt took the window for not shown because the
-// callback was late, a moment after it is shown again.
-//
-// Qt delivers an update from a call that the frame-event thread posts as it
-// takes in an answer, and that call may be on its way from an answer to an
-// earlier frame when the window draws its last one: the first update can
-// come while the last frame's callback is still pending. Qt posts no second
-// such call before that one has run, so the second update comes only once no
-// callback is pending. But the thread posts that call while it holds the
-// window's frame lock, and lets go of the lock only after, so a window hidden
-// and deleted at once could be deleted with the lock held. Asking for the
-// third update takes that lock, and so waits for the thread to let go. Qt
-// shows a late window again from the same posted call, and offers no update
-// then; that ending waits a moment instead.
-class LastFrameWatch : public QObject {
+int waitingEverywhere = 0;
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::NativeGesture:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class PendingHide;
+
+// The windows that wait, in the order their waits began.
+std::vector<PendingHide *> &Pending()
+{
+    static std::vector<PendingHide *> pending;
+    return pending;
+}
+
+// What is to run once no window waits.
+std::vector<std::function<void()>> &AfterHides()
+{
+    static std::vector<std::function<void()>> after;
+    return after;
+}
+
+void RunAfterHidesIfNoneWaits()
+{
+    if (!Pending().empty())
+        return;
+    std::vector<std::function<void()>> after = std::exchange(AfterHides(), {});
+    for (const auto &then : after)
+        then();
+}
+
+// One window's wait. It watches the window's updates and exposure for the
+// answer to its last frame, drops the input that reaches the window, and
+// ends in one of three ways: the third update, a moment after Qt showed a
+// window again that it had taken for hidden because its answer was late, or
+// the half-second cap. Then the event loop hides the window.
+class PendingHide final : public QObject {
 public:
-    LastFrameWatch(QWindow *window, QEventLoop *loop) : window_(window), loop_(loop), late_(!window->isExposed())
+    PendingHide(QWidget *widget, std::function<void()> hide)
+        : widget_(widget), window_(widget->windowHandle()), hide_(std::move(hide)), late_(!window_->isExposed())
     {
-        window->installEventFilter(this);
-    }
-    ~LastFrameWatch() override
-    {
-        if (window_)
-            window_->removeEventFilter(this);
+        Pending().push_back(this);
+        waited_.start();
+        widget->setUpdatesEnabled(false);
+        // Ahead of every object's own filters: the window's updates, and
+        // the input to it and to every widget in it.
+        qApp->installEventFilter(this);
+        connect(widget, &QObject::destroyed, this, [this] { End("went before it was hidden", false); });
+        QTimer::singleShot(kLongestWaitMs, this, [this] { Answered("not answered"); });
+        window_->requestUpdate();
     }
 
-    bool answered() const { return answered_; }
-    // How the wait ended, for the log.
-    const char *ending() const
+    QWidget *widget() const { return widget_; }
+    void DeleteWhenHidden() { deleteWhenHidden_ = true; }
+
+    // The wait is over: the hide follows from the event loop.
+    void Answered(const char *ending)
     {
-        if (!answered_)
-            return "not answered";
-        return updates_ >= kUpdates ? "answered at the third update" : "answered as shown again";
+        if (ending_)
+            return;
+        ending_ = ending;
+        StopWatching();
+        QMetaObject::invokeMethod(this, [this] { End(ending_, true); }, Qt::QueuedConnection);
+    }
+
+    // Ends the wait, with the hide or without it, and lets the object go:
+    // from the event loop, or at once when `eventLoopRuns` is false.
+    void End(const char *ending, bool hide, bool eventLoopRuns = true)
+    {
+        if (ended_)
+            return;
+        ended_ = true;
+        StopWatching();
+        qCDebug(lcHiding).noquote() << (widget_ ? widget_->metaObject()->className() : "a window")
+                                    << (widget_ ? widget_->windowTitle() : QString()) << ending << "after"
+                                    << waited_.elapsed() << "ms";
+        std::vector<PendingHide *> &pending = Pending();
+        pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+        const QPointer<QWidget> widget = widget_;
+        if (widget && hide)
+            hide_ ? hide_() : widget->hide();
+        if (widget)
+            widget->setUpdatesEnabled(true);
+        RunAfterHidesIfNoneWaits();
+        if (eventLoopRuns) {
+            if (widget && deleteWhenHidden_)
+                widget->deleteLater();
+            deleteLater();
+        } else {
+            if (widget && deleteWhenHidden_)
+                delete widget.data();
+            delete this;
+        }
     }
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::UpdateRequest) {
-            if (++updates_ < kUpdates)
-                window_->requestUpdate();
-            else
-                finish();
-            // The window goes now: there is nothing left to paint for.
-            return true;
-        }
-        if (event->type() == QEvent::Expose && window_) {
-            if (!window_->isExposed())
-                late_ = true;
-            else if (late_ && !shownAgain_) {
-                shownAgain_ = true;
-                QTimer::singleShot(kAfterShownAgainMs, this, [this] { finish(); });
+        if (watched == window_) {
+            if (event->type() == QEvent::UpdateRequest) {
+                if (++updates_ < kAnsweredAtUpdate)
+                    window_->requestUpdate();
+                else
+                    Answered("answered at the third update");
+                // The window goes: there is nothing left to paint for.
+                return true;
             }
+            if (event->type() == QEvent::Expose) {
+                if (!window_->isExposed()) {
+                    late_ = true;
+                } else if (late_ && !shownAgain_) {
+                    shownAgain_ = true;
+                    QTimer::singleShot(kAfterShownAgainMs, this, [this] { Answered("answered as shown again"); });
+                }
+                return false;
+            }
+        }
+        if (IsUserInput(event->type()) && WithinWindow(watched)) {
+            event->ignore();
+            return true;
         }
         return false;
     }
 
 private:
-    static constexpr int kUpdates = 3;
-
-    void finish()
+    bool WithinWindow(QObject *object) const
     {
-        answered_ = true;
-        loop_->quit();
+        if (object == window_)
+            return true;
+        return widget_ && object->isWidgetType() && static_cast<QWidget *>(object)->window() == widget_;
     }
 
+    void StopWatching() { qApp->removeEventFilter(this); }
+
+    QPointer<QWidget> widget_;
     QPointer<QWindow> window_;
-    QEventLoop *loop_;
+    std::function<void()> hide_;
+    QElapsedTimer waited_;
     bool late_;
     bool shownAgain_ = false;
     int updates_ = 0;
-    bool answered_ = false;
+    bool deleteWhenHidden_ = false;
+    const char *ending_ = nullptr;
+    bool ended_ = false;
 };
 
-bool RunningPlatformWaits()
+PendingHide *Find(const QWidget *window) noexcept
 {
-    return HidingWaitsForLastFrame(QGuiApplication::platformName().toStdString(), ParseQtVersion(qVersion()));
+    for (PendingHide *pending : Pending())
+        if (pending->widget() == window)
+            return pending;
+    return nullptr;
 }
+
+bool Waits(const QWidget *window)
+{
+    return window->isWindow() && window->isVisible() && window->windowHandle() && HidingWaitsHere();
+}
+
+// Closes a popup that asked to close once its wait is over; the close that
+// ends the wait passes.
+class ClosingAfterLastFrame final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || closing_)
+            return false;
+        auto *menu = static_cast<QWidget *>(watched);
+        if (HidePending(menu) || Waits(menu)) {
+            if (!HidePending(menu)) {
+                const QPointer<QWidget> guard(menu);
+                HideAfterLastFrame(menu, [this, guard] {
+                    closing_ = true;
+                    if (guard)
+                        guard->close();
+                    closing_ = false;
+                });
+            }
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool closing_ = false;
+};
 
 } // namespace
 
-LastFrameBeforeHiding::LastFrameBeforeHiding(QWidget *window) : LastFrameBeforeHiding(window, RunningPlatformWaits())
+bool HidingWaitsHere()
 {
+    return waitingEverywhere > 0
+        || HidingWaitsForLastFrame(QGuiApplication::platformName().toStdString(), ParseQtVersion(qVersion()));
 }
 
-LastFrameBeforeHiding::LastFrameBeforeHiding(QWidget *window, bool wait) : window_(window)
+void HideAfterLastFrame(QWidget *window, std::function<void()> hide)
 {
-    if (!wait || !window || !window->isVisible() || !window->windowHandle())
+    if (!window || HidePending(window))
         return;
-    QWindow *handle = window->windowHandle();
-    window->setUpdatesEnabled(false);
-    paintingStopped_ = true;
-    QEventLoop loop;
-    LastFrameWatch watch(handle, &loop);
-    QTimer::singleShot(kLongestWaitMs, &loop, &QEventLoop::quit);
-    QElapsedTimer waited;
-    waited.start();
-    handle->requestUpdate();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    answered_ = watch.answered();
-    qCDebug(lcHiding).noquote() << window->metaObject()->className() << window->windowTitle() << watch.ending()
-                                << "after" << waited.elapsed() << "ms";
+    if (!Waits(window)) {
+        hide ? hide() : window->hide();
+        return;
+    }
+    new PendingHide(window, std::move(hide));
 }
 
-LastFrameBeforeHiding::~LastFrameBeforeHiding()
+bool HidePending(const QWidget *window) noexcept
 {
-    if (paintingStopped_ && window_)
-        window_->setUpdatesEnabled(true);
+    return Find(window) != nullptr;
+}
+
+void CancelHide(QWidget *window)
+{
+    if (PendingHide *pending = Find(window))
+        pending->End("stays shown", false);
+}
+
+void DeleteAfterHiding(QWidget *window)
+{
+    if (!window)
+        return;
+    if (PendingHide *pending = Find(window)) {
+        pending->DeleteWhenHidden();
+        return;
+    }
+    if (!Waits(window)) {
+        delete window;
+        return;
+    }
+    auto *pending = new PendingHide(window, {});
+    pending->DeleteWhenHidden();
+}
+
+void AfterPendingHides(std::function<void()> then)
+{
+    AfterHides().push_back(std::move(then));
+    RunAfterHidesIfNoneWaits();
+}
+
+void HidePendingWindowsNow() noexcept
+{
+    while (!Pending().empty())
+        Pending().front()->End("hidden at once, as no event loop runs", true, false);
+}
+
+void CloseAfterLastFrame(QWidget *menu)
+{
+    menu->installEventFilter(new ClosingAfterLastFrame(menu));
+}
+
+HidingWaitsEverywhere::HidingWaitsEverywhere()
+{
+    ++waitingEverywhere;
+}
+
+HidingWaitsEverywhere::~HidingWaitsEverywhere()
+{
+    --waitingEverywhere;
 }

@@ -1,52 +1,52 @@
 #pragma once
-// Hiding a top-level window where Qt's Wayland client can abort at it.
+// Hiding a top-level window where Qt's Wayland client can abort at it: up to
+// Qt 6.4.2 that client can free a window's pending frame callback twice when
+// the window is hidden as the callback comes in (platform_choice_p.h tells
+// where the program runs on it). There a window is hidden only once the
+// compositor has answered the last frame it drew; docs/wayland-soak.md, "Why
+// a window waits for its last frame", tells how that is known.
 //
-// Up to Qt 6.4.2 the Wayland client frees a window's pending frame callback
-// on the main thread when the window is hidden, and on its frame-event thread
-// when the callback arrives, with no lock between the two
-// (window_system_p.h). The program stays on that client where the session
-// has no X display, so there the toolkit hides a window only once the
-// compositor has answered the last frame that the window drew: the window
-// stops painting and asks Qt for updates, which Qt delivers only after the
-// callback's listener has let go of the callback, or at once when no
-// callback is pending (window_hiding.cpp tells why it takes three). Qt also
-// takes a window whose callback is late for not shown; the callback that
-// comes in the end shows it again. Nothing paints the window between that
-// answer and the hide, so no new callback is pending when it goes.
-//
-// Until the answer comes the window neither paints nor takes input (what
-// the user types meanwhile goes where it would have gone after the hide),
-// and the wait ends after half a second whatever comes: a compositor may hold
-// back the callbacks of a window that is not on the screen.
+// The wait runs in the event loop, never in one of its own: the window stops
+// painting and taking input (what reaches it meanwhile is dropped, as by a
+// window that is gone), and the loop hides it once the answer has come, or
+// half a second later whatever comes, as a compositor may hold back the
+// answers of a window that is not on the screen. Elsewhere windows are
+// hidden at once. QT_LOGGING_RULES="roomplan.hiding.debug=true" logs each
+// wait and how it ended.
 
-#include "platform/platform_choice_p.h"
-
-#include <QPointer>
 #include <QWidget>
 
-// For as long as it lives, `window` has had its last frame answered (where
-// the running platform needs that, or always with `wait`) and paints
-// nothing; the object's end turns the window's painting back on. Hide the
-// window within its life.
-class LastFrameBeforeHiding {
-public:
-    explicit LastFrameBeforeHiding(QWidget *window);
-    LastFrameBeforeHiding(QWidget *window, bool wait);
-    ~LastFrameBeforeHiding();
-    LastFrameBeforeHiding(const LastFrameBeforeHiding &) = delete;
-    LastFrameBeforeHiding &operator=(const LastFrameBeforeHiding &) = delete;
+#include <functional>
 
-    // Whether the window waited and its last frame was answered in time.
-    bool answered() const { return answered_; }
+// Whether hiding waits on the platform that Qt runs on.
+bool HidingWaitsHere();
 
-private:
-    QPointer<QWidget> window_;
-    bool paintingStopped_ = false;
-    bool answered_ = false;
-};
+// Hides the top-level `window` once its last frame was answered, or at once
+// where hiding does not wait or the window is hidden already. `hide` hides
+// it (by default window->hide()); it does not run when the window is
+// deleted first. A window that waits already keeps the hide it waits for.
+void HideAfterLastFrame(QWidget *window, std::function<void()> hide = {});
+// Whether `window` waits to be hidden.
+bool HidePending(const QWidget *window) noexcept;
+// `window` is to stay after all: its wait ends without the hide, and it
+// paints and takes input again.
+void CancelHide(QWidget *window);
+// Deletes the top-level `window`: once it is hidden where a shown window has
+// to wait for that, else at once.
+void DeleteAfterHiding(QWidget *window);
+// Runs `then` once no window waits to be hidden: at once when none does,
+// else from the event loop, right after the last hide.
+void AfterPendingHides(std::function<void()> then);
+// Hides every window that still waits, at once, and deletes those that
+// were to go: for when no event loop will run again.
+void HidePendingWindowsNow() noexcept;
 
-// A dialog (QDialog, QMessageBox) that waits for its last frame before it
-// closes. What closes it while it waits (a second click, the window
+// Makes the popup `menu` close only once its last frame was answered.
+void CloseAfterLastFrame(QWidget *menu);
+
+// A dialog (QDialog, QMessageBox) that closes only once its last frame was
+// answered: done() hides it then, so that exec() returns the result after
+// the hide. What closes it while it waits (a second click, the window
 // manager's close) finds it closing already and is let go.
 template <class Dialog>
 class LastFrameDialog : public Dialog {
@@ -55,19 +55,17 @@ public:
 
     void done(int result) override
     {
-        if (closing_)
+        if (HidePending(this))
             return;
-        closing_ = true;
-        QPointer<Dialog> self(this);
-        {
-            const LastFrameBeforeHiding lastFrame(this);
-            if (self)
-                Dialog::done(result);
-        }
-        if (self)
-            closing_ = false;
+        HideAfterLastFrame(this, [this, result] { Dialog::done(result); });
     }
+};
 
-private:
-    bool closing_ = false;
+// For the toolkit's tests: while it lives, hiding waits on every platform.
+class HidingWaitsEverywhere {
+public:
+    HidingWaitsEverywhere();
+    ~HidingWaitsEverywhere();
+    HidingWaitsEverywhere(const HidingWaitsEverywhere &) = delete;
+    HidingWaitsEverywhere &operator=(const HidingWaitsEverywhere &) = delete;
 };

@@ -1,22 +1,10 @@
 #pragma once
-// Colours, fonts, pictures and canvases as Qt takes them.
+// What controls paint on, as Qt takes it.
 
 #include "vcl/graphics.h"
 
-#include <QColor>
-#include <QFont>
-#include <QImage>
 #include <QPainter>
 #include <QRect>
-
-QColor ColorToQColor(TColor color);
-QFont FontToQFont(const TFont &font);
-
-// The decoded image of a picture; a null image for an empty picture.
-const QImage &PictureImage(const TPicture &picture);
-// The picture as the platform draws a bitmap: every pixel in the colour it
-// was stored with, its alpha ignored. The same image when it has no alpha.
-const QImage &PictureOpaqueImage(const TPicture &picture);
 
 // What a control paints on: the painter of the surface it is painted on,
 // its origin at the control's top-left corner.
@@ -43,5 +31,12 @@ private:
     QPainter &painter_;
 };
 
-QRect QRectOf(const TRect &rect);
-TRect TRectOf(const QRect &rect);
+inline QRect QRectOf(const TRect &rect)
+{
+    return QRect(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
+}
+
+inline TRect TRectOf(const QRect &rect)
+{
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}

@@ -4,15 +4,18 @@
 // random controls and changes, at ordinary and extreme positions; what is
 // painted is read back from the window's backing store, as the paints after
 // each change left it.
-#include "painting/child_grid_p.h"
 #include "controls/controls_p.h"
+#include "controls/native_widget_p.h"
+#include "controls/surface_widget_p.h"
+#include "painting/canvas_p.h"
+#include "painting/child_grid_p.h"
+#include "painting/colors_p.h"
+#include "painting/repaint_manager_p.h"
+#include "platform/native_rect_p.h"
 #include "vcl/forms.h"
-#include "painting/graphics_p.h"
 #include "vcl/images.h"
 #include "vcl/labels.h"
-#include "controls/native_widget_p.h"
 #include "vcl/panels.h"
-#include "painting/repaint_manager_p.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -65,13 +68,13 @@ struct Entry {
     GridRect rect;
 };
 
-TEST(ControlGrid, AnswersAsAWalkOverEveryChild)
+TEST(ChildGrid, AnswersAsAWalkOverEveryChild)
 {
     std::mt19937 random(1);
-    ControlGrid grid;
+    ChildGrid grid;
     // Stand-ins for controls: the grid only keeps their addresses.
     std::vector<char> standIns(300);
-    auto control = [&](std::size_t i) { return reinterpret_cast<TControl *>(&standIns[i]); };
+    auto control = [&](std::size_t i) { return reinterpret_cast<PaintedChild *>(&standIns[i]); };
     std::vector<std::optional<Entry>> placed(standIns.size());
     std::uint64_t nextOrder = 0;
 
@@ -93,22 +96,22 @@ TEST(ControlGrid, AnswersAsAWalkOverEveryChild)
         const std::int64_t x = RandomCoordinate(random);
         const std::int64_t y = RandomCoordinate(random);
         const GridRect area{x, y, x + RandomSize(random), y + RandomSize(random)};
-        if (ControlGrid::TileCount(area) > 400)
+        if (ChildGrid::TileCount(area) > 400)
             continue;
         std::int64_t covered = 0;
-        ControlGrid::ForEachTile(area, [&](const GridRect &tile) {
+        ChildGrid::ForEachTile(area, [&](const GridRect &tile) {
             ASSERT_FALSE(tile.Empty());
             ASSERT_TRUE(tile.left >= area.left && tile.right <= area.right && tile.top >= area.top
                         && tile.bottom <= area.bottom);
             covered += (tile.right - tile.left) * (tile.bottom - tile.top);
 
-            std::vector<std::pair<std::uint64_t, TControl *>> expected;
+            std::vector<std::pair<std::uint64_t, PaintedChild *>> expected;
             for (std::size_t j = 0; j < standIns.size(); ++j)
                 if (placed[j] && placed[j]->rect.Meets(tile))
                     expected.emplace_back(placed[j]->order, control(j));
             std::sort(expected.rbegin(), expected.rend());
-            std::vector<std::pair<std::uint64_t, TControl *>> visited;
-            grid.VisitDown(tile, [&](TControl *c, const GridRect &rect) {
+            std::vector<std::pair<std::uint64_t, PaintedChild *>> visited;
+            grid.VisitDown(tile, [&](PaintedChild *c, const GridRect &rect) {
                 const std::size_t j = std::size_t(reinterpret_cast<char *>(c) - standIns.data());
                 EXPECT_EQ(rect, placed[j]->rect);
                 visited.emplace_back(placed[j]->order, c);
@@ -339,7 +342,7 @@ TEST_F(RandomPanel, PaintingAnAreaFarLargerThanAnyWindowShowsTheSame)
     QImage image(300, 200, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setFont(NativeOf(*panel).widget()->font());
-    EXPECT_FALSE(RepaintOf(*panel).PaintClient(painter, huge)) << "no control failed";
+    EXPECT_FALSE(PaintClientArea(*panel, painter, huge)) << "no control failed";
     painter.end();
     ASSERT_EQ(FirstDifference(image, PlainPicture()), "same");
 }

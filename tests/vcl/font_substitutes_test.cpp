@@ -4,9 +4,9 @@
 // face).
 #include "test_font.h"
 
-#include "vcl/application.h"
-#include "painting/graphics_p.h"
+#include "painting/fonts_p.h"
 #include "platform/font_substitutes_p.h"
+#include "vcl/application.h"
 
 #include <QFont>
 #include <QFontDatabase>
