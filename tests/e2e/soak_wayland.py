@@ -4,12 +4,17 @@ runtime folder and socket), the program in it, and the work a user does in a
 short sitting: a few Adds with the keys, a drag with the pointer, Save, Load
 and Close.
 
-A session ends as one of
-  ok         everything the user did showed as it should, exit code 0
+A session ends as one of (classify below)
+  ok         everything the user did showed as it should, exit code 0, and
+             none of what follows was printed
   abort      the program died of a signal or printed a failed assertion
   sanitizer  AddressSanitizer, UndefinedBehaviorSanitizer or LeakSanitizer
              reported something
-  failure    anything else: a window that did not show, a wrong file, a
+  failure    anything else: a warning of Qt's locks or a Wayland error
+             (harness.LOCK_OR_WAYLAND_ERROR: "QMutex: destroying locked
+             mutex", a protocol error) in the program's output or in the
+             compositor's log, even where every step passed and the program
+             ended with 0; a window that did not show, a wrong file, a
              non-zero exit code, a session that ran over its time
 
 Each session runs in a child process of its own (`--one-session`), so that
@@ -58,10 +63,6 @@ from test_wayland import DROP_SHIFT, add_with_keys, answer_with_keys, press_with
 
 OUTCOMES = ("ok", "abort", "sanitizer", "failure")
 SESSION_TIMEOUT = 600.0
-
-# A failed assert() or Q_ASSERT, as glibc and Qt print them.
-ASSERTION = re.compile(r"^.*(Assertion .* failed|ASSERT: ).*$", re.M)
-SANITIZER = re.compile(r"^(==\d+==ERROR: \w+Sanitizer.*|.*: runtime error: .*)$", re.M)
 
 
 # -------------------------------------------------------------------- one session
@@ -135,6 +136,10 @@ class SwayRoute:
         return wayland.Sway(folder, floating=True, xwayland=xwayland)
 
     @staticmethod
+    def log_path(session):
+        return session.log_path
+
+    @staticmethod
     def program(session, folder):
         return wayland.WaylandProgram(session, folder)
 
@@ -179,6 +184,10 @@ class MutterRoute:
     @staticmethod
     def session(folder, xwayland):
         return mutter.Mutter(folder)
+
+    @staticmethod
+    def log_path(session):
+        return os.path.join(session.log_folder, f"{session.name}.log")
 
     @staticmethod
     def program(session, folder):
@@ -282,21 +291,35 @@ def user_sitting(route, program, adds):
         raise AssertionError(f"Close ended the program with exit code {code}")
 
 
-def classify(program, error):
+def classify(program, error, compositor_log=""):
     """The outcome of a session, with a one-line reason, from how the
-    program ended and what it printed."""
+    program ended, what it printed, what the compositor logged, and the
+    error that stopped the session's steps, if one did."""
     output = program.output() if program else ""
     code = program.process.poll() if program and program.process else None
-    assertion = ASSERTION.search(output)
+    assertion = harness.line_of(output, harness.ASSERTION)
     if assertion or (code is not None and code < 0 and code != -signal.SIGTERM and code != -signal.SIGKILL):
-        reason = assertion.group(0).strip() if assertion else f"killed by signal {-code}"
-        return "abort", reason
-    report = SANITIZER.search(output)
+        return "abort", assertion or f"killed by signal {-code}"
+    report = harness.line_of(output, harness.SANITIZER_REPORT)
     if report:
-        return "sanitizer", report.group(0).strip()
+        return "sanitizer", report
+    fault = harness.line_of(output, harness.LOCK_OR_WAYLAND_ERROR)
+    if fault:
+        return "failure", fault
+    logged = harness.line_of(compositor_log, harness.LOCK_OR_WAYLAND_ERROR)
+    if logged:
+        return "failure", f"the compositor's log: {logged}"
     if error is not None:
         return "failure", error.strip().splitlines()[0] if error.strip() else "unknown"
     return "ok", ""
+
+
+def read_log(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+    except OSError:
+        return ""
 
 
 def one_session(folder, compositor, adds, xwayland):
@@ -331,7 +354,7 @@ def one_session(folder, compositor, adds, xwayland):
             session.stop()
     # The exception's text ends with its message; the first line of the
     # message says what was awaited.
-    outcome, reason = classify(program, error and _last_error_message(error))
+    outcome, reason = classify(program, error and _last_error_message(error), read_log(route.log_path(session)))
     result = {"outcome": outcome, "reason": reason, "step": _step[0], "platform": platform, "shell": shell,
               "seconds": round(time.monotonic() - started, 1),
               "exit_code": program.process.returncode if program and program.process else None}
