@@ -173,6 +173,8 @@ def main(argv):
         args.seed = random.randint(1, 999999)
     args.report_dir = args.report_dir or tempfile.mkdtemp(prefix="hide-race-report-")
     os.makedirs(args.report_dir, exist_ok=True)
+    # The runs of this call alone, where a report folder is used again.
+    open(os.path.join(args.report_dir, "runs.txt"), "w").close()
     counts = {"ok": 0, "abort": 0, "failure": 0}
     started = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.parallel) as pool:
