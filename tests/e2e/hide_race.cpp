@@ -240,10 +240,13 @@ private:
 //                scratchpad is drawn nowhere, and gets no answer until it is
 //                shown again. The dialog goes there and draws a frame, Qt
 //                takes it for not exposed once the callback is 100 ms late,
-//                and only then is it shown again, just before it closes. Qt
-//                takes in sway's answer on the main thread, so not before the
-//                wait has begun; it shows the window again then, and the wait
-//                ends 20 ms later.
+//                and the dialog closes. The command that shows it again goes
+//                out only once the wait has asked for its update and found
+//                the callback pending; sway's answer then shows the window
+//                again and brings no update, and the wait ends 20 ms later.
+//                Sent before, the answer could reach Qt's frame-event thread
+//                before the wait asked, and Qt would deliver the wait's
+//                updates at once.
 // not-answered   As shown-again, but the dialog closes while in the
 //                scratchpad, so the callback never comes and the wait ends at
 //                its half-second cap.
