@@ -61,21 +61,27 @@ HIDING_LINE = re.compile(r"^.*?(\S+) (\S+) (answered at the third update|answere
 
 
 def run_outcome(code, output, compositor_log, timeout=RUN_TIMEOUT):
-    """How a run ended: ("ok" | "abort" | "failure", why, the line that
-    tells it). `code` is the exit code (negative: the signal that ended the
-    program; None: it ran over `timeout`)."""
-    why = "" if code == 0 else f"ran over {timeout:.0f} s" if code is None else \
-        f"signal {-code} ({signal.Signals(-code).name})" if code < 0 else f"exit code {code}"
+    """How a run ended: ("ok" | "abort" | "failure", how the program
+    ended, the line that tells why). `code` is the exit code (negative: the
+    signal that ended the program; None: it ran over `timeout`)."""
+    if code is None:
+        ended = f"ran over {timeout:.0f} s"
+    elif code < 0:
+        ended = f"signal {-code} ({signal_name(-code)})"
+    else:
+        ended = f"exit code {code}" if code else ""
+    # A crash, or a report of one.
     told = harness.line_of(output, harness.ASSERTION) or harness.line_of(output, harness.SANITIZER_REPORT)
     if (code is not None and code < 0) or told:
-        return "abort", why, told or harness.line_of(output, harness.LOCK_OR_WAYLAND_ERROR) or last_line(output)
+        return "abort", ended, told or harness.line_of(output, harness.LOCK_OR_WAYLAND_ERROR) or last_line(output)
+    # The race met, or the Wayland connection broken, whatever the exit code.
     fault = harness.line_of(output, harness.LOCK_OR_WAYLAND_ERROR)
     if fault is None:
         logged = harness.line_of(compositor_log, harness.LOCK_OR_WAYLAND_ERROR)
         fault = f"sway's log: {logged}" if logged else None
     if fault or code != 0:
-        return "failure", why, fault or last_line(output)
-    return "ok", why, last_line(output)
+        return "failure", ended, fault or last_line(output)
+    return "ok", ended, last_line(output)
 
 
 def ending_outcome(case, output):
@@ -88,6 +94,13 @@ def ending_outcome(case, output):
     if not endings:
         return f"no line of roomplan.hiding for the dialog {case!r}"
     return f"the dialog {case!r}'s wait ended {', then '.join(map(repr, endings))}, not {ENDINGS[case]!r}"
+
+
+def signal_name(number):
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return "?"
 
 
 def last_line(text):
@@ -136,7 +149,7 @@ def one_run(number, args):
     finally:
         session.stop()
     text = read(os.path.join(folder, "output.txt"))
-    outcome, why, line = run_outcome(code, text, read(session.log_path))
+    outcome, ended, line = run_outcome(code, text, read(session.log_path))
     if outcome == "ok" and case:
         wrong = ending_outcome(case, text)
         if wrong:
@@ -152,7 +165,7 @@ def one_run(number, args):
         shutil.move(folder, kept)
         line += f"  (kept: {kept})"
     what = f"{case:12}" if case else f"seed {seed:<7}"
-    return outcome, f"run {number:3}: {outcome:7} {what} {seconds:6.1f} s  {why + '  ' if why else ''}{line}".rstrip()
+    return outcome, f"run {number:3}: {outcome:7} {what} {seconds:6.1f} s  {ended + '  ' if ended else ''}{line}".rstrip()
 
 
 def main(argv):
