@@ -509,14 +509,18 @@ def parse_arguments(argv):
         args.x_display_note = f"none ({args.compositor} runs Wayland alone)"
     else:
         harness.require_program_files()
-        qt = program_qt_version(os.environ["ROOMPLAN_BIN"])
-        version = ".".join(map(str, qt))
-        args.xwayland = qt >= FIXED_QT
-        args.x_display_note = (f"Xwayland (the default for the program's Qt {version}, which stays native all "
-                               "the same)" if args.xwayland else
-                               f"none (the default for the program's Qt {version}, before 6.4.3: offered one, "
-                               "the program would take X11 and never meet the hiding race)")
+        args.xwayland, args.x_display_note = default_x_display(program_qt_version(os.environ["ROOMPLAN_BIN"]))
     return args
+
+
+def default_x_display(qt):
+    """Whether a sway session offers an X display unless asked, for a
+    program on Qt `qt` (as (6, 4, 2)), and the summary's note of why."""
+    version = ".".join(map(str, qt))
+    if qt >= FIXED_QT:
+        return True, f"Xwayland (the default for the program's Qt {version}, which stays native all the same)"
+    return False, (f"none (the default for the program's Qt {version}, before 6.4.3: offered one, the program "
+                   "would take X11 and never meet the hiding race)")
 
 
 def program_qt_version(binary):

@@ -1,8 +1,9 @@
 """How the race run (hide_race.py) and the soak (soak_wayland.py) judge a
 run from how its program ended and what the program and the compositor
-printed. The outputs below are what runs of this machine printed, cut to
-their telling lines; a run that met the hiding race may still end with 0,
-and must fail all the same."""
+printed, and whether a soak's sway sessions offer an X display. The
+outputs below are what runs of this machine printed, cut to their telling
+lines; a run that met the hiding race may still end with 0, and must fail
+all the same."""
 
 import os
 import sys
@@ -118,6 +119,17 @@ class SoakJudgingTest(unittest.TestCase):
                 got, why = soak_wayland.classify(FakeProgram(code, output), error, log)
                 self.assertEqual(got, outcome)
                 self.assertIn(reason, why)
+
+    def test_x_display_by_qt(self):
+        """On Qt before 6.4.3 the program would take X11 wherever it is
+        offered, and the soak would never run Qt's Wayland client."""
+        for qt, offered in [((6, 4, 2), False), ((6, 4, 3), True), ((6, 5, 0), True), ((6, 8, 2), True),
+                            ((6, 3, 9), False)]:
+            with self.subTest(qt):
+                xwayland, note = soak_wayland.default_x_display(qt)
+                self.assertEqual(xwayland, offered)
+                self.assertTrue(note.startswith("Xwayland" if offered else "none"), note)
+                self.assertIn(".".join(map(str, qt)), note)
 
 
 if __name__ == "__main__":
