@@ -51,6 +51,57 @@ def leak_checking(asan_options=None):
 # The first line of an AddressSanitizer or UndefinedBehaviorSanitizer report.
 SANITIZER_REPORT = re.compile(r"^(==\d+==ERROR: \w+Sanitizer|.*: runtime error: )", re.M)
 
+# A failed assert() or Q_ASSERT, as glibc and Qt print them.
+ASSERTION = re.compile(r"^.*(Assertion .* failed|ASSERT: ).*$", re.M)
+
+# Lines that tell of a fault even where the program went on and ended with
+# code 0, so that a run that printed one fails however it ended. Each is a
+# regular expression that may match anywhere in a line, as Qt's messages
+# may come after a prefix of the program's message pattern.
+#
+# Qt's warnings of a lock or a wait condition that went wrong, as Qt 6.4
+# prints them (qtbase's src/corelib/thread: qmutex.cpp, qreadwritelock.cpp,
+# and qwaitcondition_unix.cpp, whose warnings read "QWaitCondition: ..." or
+# "QWaitCondition::wakeOne(): mutex lock failure (...)" and the like). A
+# window deleted while Qt's Wayland frame-event thread still holds the
+# window's mutex prints the first; the program may crash after it, or go on
+# with freed memory and end with 0.
+LOCK_WARNINGS = (
+    r"QMutex: destroying locked mutex",
+    r"QReadWriteLock: destroying locked QReadWriteLock",
+    r"QReadWriteLock::unlock: unlocking from a thread that did not lock",
+    r"QWaitCondition(::\w+\(\))?: ",
+)
+# Errors of the Wayland connection: a protocol error that the compositor
+# sent, as libwayland's client prints it at the start of a line
+# ("xdg_surface@12: error 3: ..."; "[destroyed object]: error ..." for an
+# object that is gone), a request that libwayland could not send, Qt's
+# Wayland client's last words before it ends the program
+# (qwaylanddisplay.cpp: "The Wayland connection broke. Did the Wayland
+# compositor die?", "... experienced a fatal error: ..."), and libwayland's
+# server side, in the compositor's log, as it drops a client that broke the
+# protocol ("error in client communication (pid 1234)").
+WAYLAND_ERRORS = (
+    r"^(\w+@\d+|\[destroyed object\]): error \d+: ",
+    r"Error (sending|marshalling) request: ",
+    r"The Wayland connection (broke|experienced a fatal error)",
+    r"error in client communication",
+)
+# One pattern for the whole line; a "^" above anchors its text at the
+# line's start.
+LOCK_OR_WAYLAND_ERROR = re.compile("^.*(" + "|".join(LOCK_WARNINGS + WAYLAND_ERRORS) + ").*$", re.M)
+
+
+def line_of(text, pattern):
+    """The whole first line of `text` in which `pattern` matches, stripped,
+    or None."""
+    match = pattern.search(text)
+    if not match:
+        return None
+    start = text.rfind("\n", 0, match.start()) + 1
+    end = text.find("\n", match.start())
+    return text[start:end if end >= 0 else len(text)].strip()
+
 # Variables that would move the program off X or change its pixel geometry.
 QT_VARIABLES_TO_DROP = (
     "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",

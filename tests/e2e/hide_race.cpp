@@ -4,10 +4,16 @@
 // and the main window's answer closes the dialog while Qt's frame-event
 // thread may still be taking in the dialog's, as a key typed into a prompt
 // closes it while the answer to the prompt's last frame comes in. The
-// Wayland race run starts it natively under a compositor; a run that ends
-// with code 0 met no abort.
+// Wayland race run starts it natively under a compositor (scripts/hide-race,
+// hide_race.py), which also reads what it prints.
+//
+// With --ending, it closes one of the toolkit's dialogs so that the
+// dialog's wait for its last frame ends in one way of the three, under a
+// sway whose IPC socket SWAYSOCK names: the dialog's title is the case's
+// name, and the wait's own log line (roomplan.hiding) tells how it ended.
 //
 //   hide_race [--cycles N] [--plain] [--seed S]
+//   hide_race --ending third-update|shown-again|not-answered
 //     --plain   plain QDialogs, hidden at once, instead of the toolkit's
 //               dialogs, which hide once their last frame was answered
 #include "platform/hide_after_last_frame_p.h"
@@ -15,16 +21,23 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QLocalSocket>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -106,6 +119,189 @@ private:
     std::chrono::microseconds delay_{0};
 };
 
+// Waits for the window's next update, which Qt delivers once no frame
+// callback of the window is pending: at once where none is, else when the
+// compositor answers. The update is taken here, so nothing paints for it;
+// `atUpdate` runs as it comes, when nothing has painted since Qt found no
+// callback pending.
+template <class AtUpdate>
+bool WaitForUpdate(QWindow *window, AtUpdate atUpdate)
+{
+    class TakeUpdate : public QObject {
+    public:
+        explicit TakeUpdate(AtUpdate &atUpdate) : atUpdate_(atUpdate) {}
+        bool taken = false;
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() != QEvent::UpdateRequest || taken)
+                return false;
+            taken = true;
+            atUpdate_();
+            return true;
+        }
+
+    private:
+        AtUpdate &atUpdate_;
+    } take(atUpdate);
+    window->installEventFilter(&take);
+    window->requestUpdate();
+    const bool taken = WaitFor([&] { return take.taken; });
+    window->removeEventFilter(&take);
+    return taken;
+}
+
+// sway's IPC (sway-ipc(7)) on the socket that SWAYSOCK names: a message is
+// "i3-ipc", the payload's length and the message's type as 32-bit numbers
+// in the machine's byte order, then the payload. A RUN_COMMAND message
+// (type 0) carries commands, and sway answers it, once it has carried them
+// out, with a message of the same type whose payload is a JSON list of one
+// {"success": ...} for each command.
+class SwayIpc {
+public:
+    bool connect()
+    {
+        socket_.connectToServer(qEnvironmentVariable("SWAYSOCK"));
+        return socket_.waitForConnected(kTimeoutMs);
+    }
+
+    // Sends the command for this program's window titled `title`, and
+    // returns at once.
+    void send(const QString &title, const QString &command)
+    {
+        const QByteArray payload = QStringLiteral("[pid=%1 title=\"^%2$\"] %3")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(title, command)
+                                       .toUtf8();
+        const quint32 header[2] = {static_cast<quint32>(payload.size()), kRunCommand};
+        socket_.write(kMagic, sizeof kMagic - 1);
+        socket_.write(reinterpret_cast<const char *>(header), sizeof header);
+        socket_.write(payload);
+        socket_.flush();
+        sent_ = title + QLatin1Char(' ') + command;
+    }
+
+    // Waits for sway's answer to the command sent last, taking in no events
+    // of this program meanwhile; false, and why on stderr, unless sway
+    // carried it out.
+    bool carriedOut()
+    {
+        constexpr qint64 kHeaderSize = sizeof kMagic - 1 + 2 * sizeof(quint32);
+        QByteArray answer;
+        qint64 size = kHeaderSize;
+        while (answer.size() < size) {
+            if (!socket_.bytesAvailable() && !socket_.waitForReadyRead(kTimeoutMs))
+                break;
+            answer += socket_.read(size - answer.size());
+            if (answer.size() == kHeaderSize && size == kHeaderSize) {
+                quint32 header[2];
+                std::memcpy(header, answer.constData() + sizeof kMagic - 1, sizeof header);
+                size += header[0];
+            }
+        }
+        const QJsonArray results = QJsonDocument::fromJson(answer.mid(kHeaderSize)).array();
+        const bool done = answer.size() == size && !results.isEmpty() &&
+                          std::all_of(results.begin(), results.end(),
+                                      [](const QJsonValue &r) { return r[QLatin1String("success")].toBool(); });
+        if (!done)
+            std::fprintf(stderr, "sway did not carry out '%s': %s\n", qPrintable(sent_),
+                         answer.mid(kHeaderSize).constData());
+        return done;
+    }
+
+    bool run(const QString &title, const QString &command)
+    {
+        send(title, command);
+        return carriedOut();
+    }
+
+private:
+    static constexpr char kMagic[] = "i3-ipc";
+    static constexpr quint32 kRunCommand = 0;
+    QLocalSocket socket_;
+    QString sent_;
+};
+
+// One of the toolkit's dialogs, closed so that its wait for its last frame
+// ends as `ending` names. Each step waits for a state that Qt or sway
+// shows, never for a time, so each case ends the same way on a loaded
+// machine too:
+//
+// third-update   The dialog closes as its update comes: its frames were all
+//                answered then and nothing painted since (its cursor does
+//                not blink here), so no callback is pending, Qt delivers each
+//                update that the wait asks for at once, and the wait ends at
+//                the third. A callback still pending when it closes could
+//                come over 100 ms late on a loaded machine and end the wait
+//                the next way instead.
+// shown-again    sway answers the frame callbacks of a window only when it
+//                draws the window on an output: a window moved to the
+//                scratchpad is drawn nowhere, and gets no answer until it is
+//                shown again. The dialog goes there and draws a frame, Qt
+//                takes it for not exposed once the callback is 100 ms late,
+//                and the dialog closes. The command that shows it again goes
+//                out only once the wait has asked for its update and found
+//                the callback pending; sway's answer then shows the window
+//                again and brings no update, and the wait ends 20 ms later.
+//                Sent before, the answer could reach Qt's frame-event thread
+//                before the wait asked, and Qt would deliver the wait's
+//                updates at once.
+// not-answered   As shown-again, but the dialog closes while in the
+//                scratchpad, so the callback never comes and the wait ends at
+//                its half-second cap.
+int CloseWithEnding(QWidget *main, const std::string &ending)
+{
+    const QString title = QString::fromStdString(ending);
+    SwayIpc sway;
+    if (!sway.connect()) {
+        std::fprintf(stderr, "no sway IPC at SWAYSOCK=%s\n", qPrintable(qEnvironmentVariable("SWAYSOCK")));
+        return 3;
+    }
+    LastFrameDialog<QDialog> dialog(main);
+    dialog.setWindowTitle(title);
+    auto *edit = new QLineEdit(&dialog);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(edit);
+    // A blinking cursor would paint a frame now and then.
+    QApplication::setCursorFlashTime(0);
+    dialog.show();
+    QWindow *window = dialog.windowHandle();
+    if (!WaitFor([&] { return window->isExposed(); }) || !WaitForUpdate(window, [] {})) {
+        std::fprintf(stderr, "%s: the dialog was not shown\n", ending.c_str());
+        return 3;
+    }
+    if (ending != "third-update") {
+        if (!sway.run(title, QStringLiteral("move scratchpad")))
+            return 3;
+        // A frame that sway leaves unanswered.
+        edit->setText(QStringLiteral("unanswered"));
+        dialog.repaint();
+    }
+    if (ending == "shown-again") {
+        if (!WaitFor([&] { return !window->isExposed(); })) {
+            std::fprintf(stderr, "%s: Qt did not take the dialog for not exposed\n", ending.c_str());
+            return 3;
+        }
+        // Once the wait has begun and found the callback pending.
+        QTimer::singleShot(0, &dialog, [&] { sway.send(title, QStringLiteral("scratchpad show")); });
+    }
+    if (ending == "third-update") {
+        if (!WaitForUpdate(window, [&] { dialog.accept(); }))
+            return 3;
+    } else {
+        dialog.accept();
+    }
+    if (!WaitFor([&] { return !dialog.isVisible(); }) || dialog.result() != QDialog::Accepted) {
+        std::fprintf(stderr, "%s: the dialog did not close\n", ending.c_str());
+        return 3;
+    }
+    if (ending == "shown-again" && !sway.carriedOut())
+        return 3;
+    std::printf("%s: the dialog closed\n", ending.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -113,6 +309,7 @@ int main(int argc, char **argv)
     int cycles = 2000;
     bool plain = false;
     unsigned seed = std::random_device{}();
+    std::string ending;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--plain"))
             plain = true;
@@ -120,15 +317,26 @@ int main(int argc, char **argv)
             cycles = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
             seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (!std::strcmp(argv[i], "--ending") && i + 1 < argc)
+            ending = argv[++i];
         else {
-            std::fprintf(stderr, "usage: hide_race [--cycles N] [--plain] [--seed S]\n");
+            std::fprintf(stderr, "usage: hide_race [--cycles N] [--plain] [--seed S]\n"
+                                 "       hide_race --ending third-update|shown-again|not-answered\n");
             return 2;
         }
     }
+    if (!ending.empty() && ending != "third-update" && ending != "shown-again" && ending != "not-answered") {
+        std::fprintf(stderr, "hide_race: no ending %s\n", ending.c_str());
+        return 2;
+    }
     QApplication application(argc, argv);
-    std::printf("platform %s, Qt %s, %s dialogs, %d cycles, seed %u\n",
-                qPrintable(QGuiApplication::platformName()), qVersion(), plain ? "plain" : "the toolkit's", cycles,
-                seed);
+    if (ending.empty())
+        std::printf("platform %s, Qt %s, %s dialogs, %d cycles, seed %u\n",
+                    qPrintable(QGuiApplication::platformName()), qVersion(), plain ? "plain" : "the toolkit's",
+                    cycles, seed);
+    else
+        std::printf("platform %s, Qt %s, the wait's ending: %s\n", qPrintable(QGuiApplication::platformName()),
+                    qVersion(), ending.c_str());
     std::fflush(stdout);
 
     QWidget main;
@@ -139,6 +347,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the main window was not shown\n");
         return 3;
     }
+    if (!ending.empty())
+        return CloseWithEnding(&main, ending);
     CloseAtUpdate closeAtUpdate(main.windowHandle());
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay(0, kLongestDelayUs);

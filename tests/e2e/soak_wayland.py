@@ -4,12 +4,17 @@ runtime folder and socket), the program in it, and the work a user does in a
 short sitting: a few Adds with the keys, a drag with the pointer, Save, Load
 and Close.
 
-A session ends as one of
-  ok         everything the user did showed as it should, exit code 0
+A session ends as one of (classify below)
+  ok         everything the user did showed as it should, exit code 0, and
+             none of what follows was printed
   abort      the program died of a signal or printed a failed assertion
   sanitizer  AddressSanitizer, UndefinedBehaviorSanitizer or LeakSanitizer
              reported something
-  failure    anything else: a window that did not show, a wrong file, a
+  failure    anything else: a warning of Qt's locks or a Wayland error
+             (harness.LOCK_OR_WAYLAND_ERROR: "QMutex: destroying locked
+             mutex", a protocol error) in the program's output or in the
+             compositor's log, even where every step passed and the program
+             ended with 0; a window that did not show, a wrong file, a
              non-zero exit code, a session that ran over its time
 
 Each session runs in a child process of its own (`--one-session`), so that
@@ -21,9 +26,13 @@ Usage (scripts/soak-wayland is the usual way in):
                   [--compositor sway|mutter] [--[no-]xwayland] [--session-timeout S]
 with ROOMPLAN_BIN and ROOMPLAN_BITMAP naming the program under test.
 
-Two compositors can hold the sessions. sway (wayland.py) offers an X display
-through Xwayland by default, as a desktop does, and the keys come from wtype,
-the pointer from a virtual pointer of its own. mutter (mutter.py) runs
+Two compositors can hold the sessions. sway (wayland.py) can offer an X
+display through Xwayland, as a desktop does, and the keys come from wtype,
+the pointer from a virtual pointer of its own. By default it offers one
+where the program's Qt is 6.4.3 or later, and none before: there the program
+takes X11 through Xwayland whenever it can (vcl/window_system.cpp), and Qt's
+Wayland client, in which a window's hiding can race the frame-event thread,
+would not be in the soak at all. mutter (mutter.py) runs
 Wayland alone (--no-x11): the keys and the pointer go through its
 remote-desktop service and the pictures come from its screen cast, and Qt
 draws the window's frame itself. Each session reports the platform that Qt
@@ -58,10 +67,9 @@ from test_wayland import DROP_SHIFT, add_with_keys, answer_with_keys, press_with
 
 OUTCOMES = ("ok", "abort", "sanitizer", "failure")
 SESSION_TIMEOUT = 600.0
-
-# A failed assert() or Q_ASSERT, as glibc and Qt print them.
-ASSERTION = re.compile(r"^.*(Assertion .* failed|ASSERT: ).*$", re.M)
-SANITIZER = re.compile(r"^(==\d+==ERROR: \w+Sanitizer.*|.*: runtime error: .*)$", re.M)
+# The first Qt whose Wayland client hides a window without racing its
+# frame-event thread; before it the program takes X11 where it can.
+FIXED_QT = (6, 4, 3)
 
 
 # -------------------------------------------------------------------- one session
@@ -135,6 +143,10 @@ class SwayRoute:
         return wayland.Sway(folder, floating=True, xwayland=xwayland)
 
     @staticmethod
+    def log_path(session):
+        return session.log_path
+
+    @staticmethod
     def program(session, folder):
         return wayland.WaylandProgram(session, folder)
 
@@ -179,6 +191,10 @@ class MutterRoute:
     @staticmethod
     def session(folder, xwayland):
         return mutter.Mutter(folder)
+
+    @staticmethod
+    def log_path(session):
+        return os.path.join(session.log_folder, f"{session.name}.log")
 
     @staticmethod
     def program(session, folder):
@@ -282,21 +298,35 @@ def user_sitting(route, program, adds):
         raise AssertionError(f"Close ended the program with exit code {code}")
 
 
-def classify(program, error):
+def classify(program, error, compositor_log=""):
     """The outcome of a session, with a one-line reason, from how the
-    program ended and what it printed."""
+    program ended, what it printed, what the compositor logged, and the
+    error that stopped the session's steps, if one did."""
     output = program.output() if program else ""
     code = program.process.poll() if program and program.process else None
-    assertion = ASSERTION.search(output)
+    assertion = harness.line_of(output, harness.ASSERTION)
     if assertion or (code is not None and code < 0 and code != -signal.SIGTERM and code != -signal.SIGKILL):
-        reason = assertion.group(0).strip() if assertion else f"killed by signal {-code}"
-        return "abort", reason
-    report = SANITIZER.search(output)
+        return "abort", assertion or f"killed by signal {-code}"
+    report = harness.line_of(output, harness.SANITIZER_REPORT)
     if report:
-        return "sanitizer", report.group(0).strip()
+        return "sanitizer", report
+    fault = harness.line_of(output, harness.LOCK_OR_WAYLAND_ERROR)
+    if fault:
+        return "failure", fault
+    logged = harness.line_of(compositor_log, harness.LOCK_OR_WAYLAND_ERROR)
+    if logged:
+        return "failure", f"the compositor's log: {logged}"
     if error is not None:
         return "failure", error.strip().splitlines()[0] if error.strip() else "unknown"
     return "ok", ""
+
+
+def read_log(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+    except OSError:
+        return ""
 
 
 def one_session(folder, compositor, adds, xwayland):
@@ -331,7 +361,7 @@ def one_session(folder, compositor, adds, xwayland):
             session.stop()
     # The exception's text ends with its message; the first line of the
     # message says what was awaited.
-    outcome, reason = classify(program, error and _last_error_message(error))
+    outcome, reason = classify(program, error and _last_error_message(error), read_log(route.log_path(session)))
     result = {"outcome": outcome, "reason": reason, "step": _step[0], "platform": platform, "shell": shell,
               "seconds": round(time.monotonic() - started, 1),
               "exit_code": program.process.returncode if program and program.process else None}
@@ -438,14 +468,16 @@ class Soak:
     def _summary(self, seconds):
         done = sum(self.counts.values())
         summary = {"sessions": done, "seconds": round(seconds), **{o: self.counts[o] for o in OUTCOMES},
-                   "platforms": dict(self.platforms), "shells": dict(self.shells)}
+                   "platforms": dict(self.platforms), "shells": dict(self.shells),
+                   "x_display": self.args.x_display_note}
         with open(os.path.join(self.args.report_dir, "summary.json"), "w") as f:
             json.dump(summary, f)
         print(f"\n{done} sessions in {seconds / 60:.1f} min, {self.args.parallel} at once: "
               + ", ".join(f"{self.counts[o]} {o}" for o in OUTCOMES)
               + "; Qt's platform in the program: " + ", ".join(f"{n} {p}" for p, n in sorted(self.platforms.items()))
               + ("; the main window's shell: " + ", ".join(f"{n} {s}" for s, n in sorted(self.shells.items()))
-                 if self.shells else ""),
+                 if self.shells else "")
+              + f"; X display: {self.args.x_display_note}",
               flush=True)
 
 
@@ -457,7 +489,8 @@ def parse_arguments(argv):
     parser.add_argument("--compositor", choices=sorted(COMPOSITORS), default="sway")
     parser.add_argument("--xwayland", action=argparse.BooleanOptionalAction, default=None,
                         help="whether the session offers an X display, as a desktop's does (default: where "
-                        "the compositor can, sway; mutter runs Wayland alone)")
+                        "the compositor can, sway, and the program's Qt is 6.4.3 or later; mutter runs "
+                        "Wayland alone)")
     parser.add_argument("--session-timeout", type=float, default=SESSION_TIMEOUT)
     parser.add_argument("--report-dir")
     parser.add_argument("--one-session", metavar="FOLDER", help=argparse.SUPPRESS)
@@ -465,11 +498,41 @@ def parse_arguments(argv):
     if args.sessions < 1 or args.parallel < 1 or not 1 <= args.adds <= MAX_ADDS:
         parser.error(f"--sessions and --parallel take a positive number, --adds one up to {MAX_ADDS}")
     offers = COMPOSITORS[args.compositor].offers_x_display
-    if args.xwayland is None:
-        args.xwayland = offers
-    elif args.xwayland and not offers:
+    if args.xwayland and not offers:
         parser.error(f"a {args.compositor} session here runs Wayland alone: no --xwayland")
+    if args.one_session:
+        return args
+    if args.xwayland is not None:
+        args.x_display_note = "Xwayland (--xwayland)" if args.xwayland else "none (--no-xwayland)"
+    elif not offers:
+        args.xwayland = False
+        args.x_display_note = f"none ({args.compositor} runs Wayland alone)"
+    else:
+        harness.require_program_files()
+        args.xwayland, args.x_display_note = default_x_display(program_qt_version(os.environ["ROOMPLAN_BIN"]))
     return args
+
+
+def default_x_display(qt):
+    """Whether a sway session offers an X display unless asked, for a
+    program on Qt `qt` (as (6, 4, 2)), and the summary's note of why."""
+    version = ".".join(map(str, qt))
+    if qt >= FIXED_QT:
+        return True, f"Xwayland (the default for the program's Qt {version}, which stays native all the same)"
+    return False, (f"none (the default for the program's Qt {version}, before 6.4.3: offered one, the program "
+                   "would take X11 and never meet the hiding race)")
+
+
+def program_qt_version(binary):
+    """The version of the Qt that `binary` runs with, as (6, 4, 2): from the
+    file that its libQt6Core.so.6 names (libQt6Core.so.6.4.2), as the
+    dynamic linker finds it."""
+    result = subprocess.run(["ldd", binary], capture_output=True, text=True, timeout=60)
+    found = re.search(r"^\s*libQt6Core\.so\.6 => (\S+)", result.stdout, re.M)
+    version = found and re.search(r"\.so\.(\d+)\.(\d+)\.(\d+)$", os.path.realpath(found.group(1)))
+    if not version:
+        raise RuntimeError(f"cannot tell the Qt version of {binary} from ldd:\n{result.stdout}{result.stderr}")
+    return tuple(map(int, version.groups()))
 
 
 def main(argv):
@@ -483,6 +546,10 @@ def main(argv):
     if not args.report_dir:
         args.report_dir = tempfile.mkdtemp(prefix="roomplan-soak-report-")
     os.makedirs(args.report_dir, exist_ok=True)
+    line = f"X display: {args.x_display_note}"
+    print(line, flush=True)
+    with open(os.path.join(args.report_dir, "setup.txt"), "a") as f:
+        f.write(line + "\n")
     return Soak(args).run()
 
 
