@@ -56,8 +56,11 @@ void FormWidget::arrange(bool horizontalShown, bool verticalShown)
 
 bool FormWidget::event(QEvent *event)
 {
+    // Read before: a deferred delete deletes the widget in QWidget::event,
+    // and nothing of it may be asked after.
+    const QEvent::Type type = event->type();
     const bool result = QWidget::event(event);
-    if (form_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
+    if ((type == QEvent::Show || type == QEvent::WindowStateChange) && form_)
         GuardEvent([&] { form_->NativeWindowChanged(); });
     return result;
 }
