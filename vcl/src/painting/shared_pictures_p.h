@@ -17,6 +17,7 @@ struct DecodedPicture {
 
 // The picture of the BMP file at `path`. The file is opened and read at each
 // call, and its picture decoded only when no picture still shows one decoded
-// from the same parts of a file (a digest of what was read finds it).
+// from the same parts of a file (a hash of what was read finds it, and the
+// parts, kept while that picture is shown, tell it apart).
 // Errors as ReadBitmapFile gives them (bitmap_file_p.h).
 std::shared_ptr<DecodedPicture> SharedBitmapPicture(const String &path);
