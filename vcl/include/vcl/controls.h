@@ -19,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class DrawnChild;
 class NativeWidget;
 class RepaintManager;
 class TWinControl;
@@ -62,7 +61,9 @@ struct TPoint {
     std::int64_t Y = 0;
 };
 
-class TControl : public TComponent {
+// A drawn control is the PaintedChild that its parent's repaint manager
+// paints; a windowed control never reaches a repaint manager as one.
+class TControl : public TComponent, private PaintedChild {
 public:
     explicit TControl(TComponent *AOwner);
     ~TControl() override;
@@ -125,12 +126,12 @@ public:
     virtual void Click();
 
     // Draws a drawn control, the canvas's origin at its top-left corner.
-    virtual void Paint(TCanvas &Canvas) { (void)Canvas; }
+    void Paint(TCanvas &Canvas) override { (void)Canvas; }
     // Paint would leave every pixel as it was (a picture control without a
     // picture): nothing to redraw where such a control comes or goes.
-    virtual bool PaintsNothing() const { return false; }
+    bool PaintsNothing() const override { return false; }
     // Paint covers every pixel of the control's rectangle.
-    virtual bool Opaque() const { return false; }
+    bool Opaque() const override { return false; }
 
     // Asks the parent to repaint the control's area.
     void Invalidate();
@@ -160,10 +161,12 @@ protected:
 private:
     friend class TWinControl;
 
-    const bool windowed_;
-    // How its parent's repaint manager sees a drawn control; none for the
+    ChildGeometry Geometry() const override;
+    // The control as its parent's repaint manager sees it; null for the
     // windowed kind.
-    std::unique_ptr<DrawnChild> drawn_;
+    PaintedChild *Drawn() noexcept { return windowed_ ? nullptr : this; }
+
+    const bool windowed_;
     TWinControl *parent_ = nullptr;
     int left_ = 0;
     int top_ = 0;

@@ -76,3 +76,31 @@ private:
     struct Data;
     std::unique_ptr<Data> d_;
 };
+
+// Where a drawn control lies on its parent's client area, and whether it
+// shows there.
+struct ChildGeometry {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool shown = false;
+};
+
+// A drawn child as the toolkit's repaint manager sees it: where it lies and
+// how it paints, never what it is. Every drawn control is one, privately:
+// programs have no use for it.
+class PaintedChild {
+public:
+    virtual ChildGeometry Geometry() const = 0;
+    // Painting would leave every pixel as it was (a picture control without
+    // a picture): nothing to redraw where such a child comes or goes.
+    virtual bool PaintsNothing() const = 0;
+    // Painting covers every pixel of the child's rectangle.
+    virtual bool Opaque() const = 0;
+    // Draws the child, the canvas's origin at its top-left corner.
+    virtual void Paint(TCanvas &Canvas) = 0;
+
+protected:
+    ~PaintedChild() = default;
+};

@@ -5,15 +5,19 @@
 #include "vcl/controls.h"
 
 #include "controls/controls_p.h"
-#include "controls/drawn_child_p.h"
 #include "controls/mouse_capture_p.h"
 #include "painting/repaint_manager_p.h"
 
 TControl::TControl(TComponent *AOwner) : TControl(AOwner, false) {}
 
 TControl::TControl(TComponent *AOwner, bool windowed)
-    : TComponent(AOwner), windowed_(windowed), drawn_(windowed ? nullptr : std::make_unique<DrawnChild>(*this))
+    : TComponent(AOwner), windowed_(windowed)
 {
+}
+
+ChildGeometry TControl::Geometry() const
+{
+    return {left_, top_, width_, height_, visible_};
 }
 
 TControl::~TControl()
@@ -36,17 +40,17 @@ void TControl::SetParent(TWinControl *AParent)
     if (AParent) {
         AParent->InsertControl(this);
         parent_ = AParent;
-        if (drawn_) {
-            AParent->Repaint().IndexChild(*drawn_);
-            AParent->Repaint().BeginChildMove(*drawn_);
+        if (Drawn()) {
+            AParent->Repaint().IndexChild(*Drawn());
+            AParent->Repaint().BeginChildMove(*Drawn());
         }
         ParentFontChanged();
         ParentColorChanged();
     }
     ParentChanged();
     if (parent_) {
-        if (drawn_)
-            parent_->Repaint().EndChildMove(*drawn_);
+        if (Drawn())
+            parent_->Repaint().EndChildMove(*Drawn());
         else
             Invalidate();
         parent_->ChildLayoutChanged(this);
@@ -57,16 +61,16 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_)
         return;
-    RepaintManager *repaint = drawn_ && parent_ ? &parent_->Repaint() : nullptr;
+    RepaintManager *repaint = Drawn() && parent_ ? &parent_->Repaint() : nullptr;
     if (repaint)
-        repaint->BeginChildMove(*drawn_);
+        repaint->BeginChildMove(*Drawn());
     left_ = ALeft;
     top_ = ATop;
     width_ = AWidth;
     height_ = AHeight;
     if (repaint) {
-        repaint->IndexChild(*drawn_);
-        repaint->EndChildMove(*drawn_);
+        repaint->IndexChild(*Drawn());
+        repaint->EndChildMove(*Drawn());
     }
     BoundsChanged();
     if (parent_)
@@ -75,12 +79,12 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 
 void TControl::ShiftBy(int dx, int dy)
 {
-    if (drawn_)
+    if (Drawn())
         Invalidate();
     left_ = Wrap32(std::int64_t{left_} + dx);
     top_ = Wrap32(std::int64_t{top_} + dy);
-    if (drawn_ && parent_)
-        parent_->Repaint().IndexChild(*drawn_);
+    if (Drawn() && parent_)
+        parent_->Repaint().IndexChild(*Drawn());
     BoundsChanged();
 }
 
@@ -89,9 +93,9 @@ void TControl::SetVisible(bool Value)
     if (Value == visible_)
         return;
     visible_ = Value;
-    if (drawn_) {
+    if (Drawn()) {
         if (parent_)
-            parent_->Repaint().IndexChild(*drawn_);
+            parent_->Repaint().IndexChild(*Drawn());
         Invalidate();
     }
     VisibleChanged();
@@ -196,8 +200,8 @@ void TControl::Click()
 
 void TControl::Invalidate()
 {
-    if (!drawn_)
+    if (!Drawn())
         static_cast<TWinControl *>(this)->InvalidateClient();
     else if (parent_)
-        parent_->Repaint().InvalidateChild(*drawn_);
+        parent_->Repaint().InvalidateChild(*Drawn());
 }

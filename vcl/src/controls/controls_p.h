@@ -1,7 +1,6 @@
 #pragma once
-// What of controls the toolkit alone reaches: a windowed control's native
-// side and repaint manager, and a drawn control as its parent's repaint
-// manager sees it.
+// What of windowed controls the toolkit alone reaches: their native side
+// and the repaint manager of their client area.
 
 #include "vcl/controls.h"
 

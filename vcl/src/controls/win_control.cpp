@@ -5,7 +5,6 @@
 
 #include "controls/accessibility_p.h"
 #include "controls/controls_p.h"
-#include "controls/drawn_child_p.h"
 #include "controls/mouse_capture_p.h"
 #include "controls/native_widget_p.h"
 #include "painting/canvas_p.h"
@@ -49,14 +48,14 @@ TWinControl::~TWinControl()
 void TWinControl::InsertControl(TControl *control)
 {
     controls_.push_back(control);
-    if (control->drawn_)
-        repaint_->ChildCame(*control->drawn_);
+    if (control->Drawn())
+        repaint_->ChildCame(*control->Drawn());
 }
 
 void TWinControl::ChildDestroyed(TControl *child)
 {
-    if (!destroying_ && child->drawn_)
-        repaint_->ChildDestroyed(*child->drawn_);
+    if (!destroying_ && child->Drawn())
+        repaint_->ChildDestroyed(*child->Drawn());
     RemoveControl(child);
     child->parent_ = nullptr;
     if (!destroying_)
@@ -65,9 +64,9 @@ void TWinControl::ChildDestroyed(TControl *child)
 
 void TWinControl::RemoveControl(TControl *control) noexcept
 {
-    if (control->drawn_) {
+    if (control->Drawn()) {
         ForgetAccessibleControl(control);
-        repaint_->ChildLeft(*control->drawn_);
+        repaint_->ChildLeft(*control->Drawn());
     }
     auto it = std::find(controls_.rbegin(), controls_.rend(), control);
     if (it != controls_.rend())
@@ -76,9 +75,9 @@ void TWinControl::RemoveControl(TControl *control) noexcept
 
 TControl *TWinControl::ControlAtPos(std::int64_t X, std::int64_t Y) const noexcept
 {
-    // Every child the manager knows is a drawn control's.
+    // Every child the manager knows is a drawn control.
     PaintedChild *child = repaint_->ChildAt(X, Y);
-    return child ? &static_cast<DrawnChild *>(child)->Control() : nullptr;
+    return child ? static_cast<TControl *>(child) : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -97,22 +97,22 @@ public:
     explicit ShownChildren(const QRect &area) : open_(area) {}
 
     // Takes the next child down; false once nothing of the area is open.
-    bool Take(PaintedChild *child, const GridRect &bounds)
+    bool Take(const ShownChild &child)
     {
-        const QRect rect = ToQRect(bounds);
+        const QRect rect = ToQRect(child.bounds);
         if (!open_.intersects(rect))
             return true;
         topFirst_.push_back(child);
-        if (child->Opaque())
+        if (child.child->Opaque())
             open_ -= rect;
         return !open_.isEmpty();
     }
     bool BackgroundShows() const { return !open_.isEmpty(); }
-    const std::vector<PaintedChild *> &TopFirst() const { return topFirst_; }
+    const std::vector<ShownChild> &TopFirst() const { return topFirst_; }
 
 private:
     QRegion open_;
-    std::vector<PaintedChild *> topFirst_;
+    std::vector<ShownChild> topFirst_;
 };
 
 } // namespace
@@ -207,16 +207,17 @@ void RepaintManager::ClearFailure(ChildState &state) noexcept
     }
 }
 
-std::vector<PaintedChild *> RepaintManager::ShownTopFirst(const GridRect &area) const
+std::vector<ShownChild> RepaintManager::ShownTopFirst(const GridRect &area) const
 {
-    std::vector<std::pair<std::uint64_t, PaintedChild *>> found;
+    std::vector<std::pair<std::uint64_t, ShownChild>> found;
     for (const auto &[child, state] : children_) {
         const ChildGeometry geometry = child->Geometry();
-        if (geometry.shown && BoundsOf(geometry).Meets(area) && !LeftOut(*child))
-            found.emplace_back(state.stackOrder, const_cast<PaintedChild *>(child));
+        const GridRect bounds = BoundsOf(geometry);
+        if (geometry.shown && bounds.Meets(area) && !LeftOut(*child))
+            found.emplace_back(state.stackOrder, ShownChild{const_cast<PaintedChild *>(child), bounds});
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    std::vector<PaintedChild *> topFirst;
+    std::vector<ShownChild> topFirst;
     topFirst.reserve(found.size());
     for (const auto &entry : found)
         topFirst.push_back(entry.second);
@@ -231,8 +232,8 @@ std::exception_ptr RepaintManager::PaintClient(QPainter &painter, const QRect &d
     while (ChildGrid::TileCount(area) > kMaxPaintTiles) {
         const std::size_t failedBefore = failedChildren_;
         ShownChildren shown(dirty);
-        for (PaintedChild *c : ShownTopFirst(area))
-            if (!shown.Take(c, BoundsOf(*c)))
+        for (const ShownChild &c : ShownTopFirst(area))
+            if (!shown.Take(c))
                 break;
         PaintShown(painter, dirty, shown.TopFirst(), shown.BackgroundShows() ? &background : nullptr, failure);
         if (failedChildren_ != failedBefore)
@@ -250,7 +251,7 @@ std::exception_ptr RepaintManager::PaintClient(QPainter &painter, const QRect &d
             shown_.clear();
             grid_.VisitDown(tile, [&](PaintedChild *c, const GridRect &bounds) {
                 if (!LeftOut(*c) && open.Take(bounds, c->Opaque()))
-                    shown_.push_back(c);
+                    shown_.push_back({c, bounds});
                 return !open.Closed();
             });
             PaintShown(painter, ToQRect(tile), shown_, open.Closed() ? nullptr : &background, failure);
@@ -259,7 +260,7 @@ std::exception_ptr RepaintManager::PaintClient(QPainter &painter, const QRect &d
     return failure;
 }
 
-void RepaintManager::PaintShown(QPainter &painter, const QRect &area, const std::vector<PaintedChild *> &topFirst,
+void RepaintManager::PaintShown(QPainter &painter, const QRect &area, const std::vector<ShownChild> &topFirst,
                                 const SurfaceBackground *background, std::exception_ptr &failure)
 {
     TCanvas canvas(painter);
@@ -278,8 +279,8 @@ void RepaintManager::PaintShown(QPainter &painter, const QRect &area, const std:
         }
     }
     for (std::size_t i = topFirst.size(); i-- > 0;) {
-        PaintedChild *c = topFirst[i];
-        const QRect bounds = ToQRect(BoundsOf(*c));
+        PaintedChild *c = topFirst[i].child;
+        const QRect bounds = ToQRect(topFirst[i].bounds);
         try {
             SavedPainterState saved(painter);
             painter.setClipRect(bounds.intersected(area));
@@ -295,8 +296,8 @@ void RepaintManager::PaintShown(QPainter &painter, const QRect &area, const std:
             }
             continue;
         }
-        if (!c->PaintsNothing())
-            children_.at(c).mayShow = true;
+        if (ChildState &state = children_.at(c); !state.mayShow && !c->PaintsNothing())
+            state.mayShow = true;
     }
 }
 

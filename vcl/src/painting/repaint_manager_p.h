@@ -5,10 +5,10 @@
 // manager owns the damage: what the children do that changes pixels is
 // told to it, and it marks the area on the surface's widget, which Qt
 // paints when it next paints the window. It knows the children only as
-// painted_child_p.h shows them.
+// PaintedChild (vcl/graphics.h) shows them.
 
 #include "painting/child_grid_p.h"
-#include "painting/painted_child_p.h"
+#include "painting/surface_background_p.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,6 +20,12 @@
 
 class QPainter;
 class QRect;
+
+// A child to paint, and where it lies.
+struct ShownChild {
+    PaintedChild *child;
+    GridRect bounds;
+};
 
 class RepaintManager {
 public:
@@ -79,12 +85,12 @@ private:
         bool paintFailed = false;
     };
 
-    // Paints `area`: the background when `paintBackground`, then the
-    // children given top first, bottom to top.
-    void PaintShown(QPainter &painter, const QRect &area, const std::vector<PaintedChild *> &topFirst,
+    // Paints `area`: the background when one is given, then the children
+    // given top first, bottom to top.
+    void PaintShown(QPainter &painter, const QRect &area, const std::vector<ShownChild> &topFirst,
                     const SurfaceBackground *background, std::exception_ptr &failure);
     // The children in `area` that are shown and not left out, top first.
-    std::vector<PaintedChild *> ShownTopFirst(const GridRect &area) const;
+    std::vector<ShownChild> ShownTopFirst(const GridRect &area) const;
     // Whether a child is left out of painting after a failure.
     bool LeftOut(const PaintedChild &child) const;
     void ClearFailure(ChildState &state) noexcept;
@@ -99,5 +105,5 @@ private:
     // The shown children, by where they lie.
     ChildGrid grid_;
     // Reused from tile to tile.
-    std::vector<PaintedChild *> shown_;
+    std::vector<ShownChild> shown_;
 };
