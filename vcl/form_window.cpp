@@ -3,7 +3,9 @@
 #include "vcl/error_reporting_p.h"
 
 #include <QCloseEvent>
+#include <QPlatformSurfaceEvent>
 #include <QStyle>
+#include <QWindow>
 
 FormWindow::FormWindow(TForm *form)
     : form_(form),
@@ -56,10 +58,28 @@ void FormWindow::arrange(bool horizontalShown, bool verticalShown)
 
 bool FormWindow::event(QEvent *event)
 {
+    // The native window's exposure is told to it alone, not to the widget.
+    if (event->type() == QEvent::PlatformSurface && windowHandle()
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+               == QPlatformSurfaceEvent::SurfaceCreated)
+        windowHandle()->installEventFilter(this);
     const bool result = QWidget::event(event);
     if (form_ && (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange))
         GuardEvent([&] { form_->NativeWindowChanged(); });
     return result;
+}
+
+bool FormWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // By the time the window is exposed, the platform has framed it: Qt's
+    // Wayland platform may put its own title bar around the window after
+    // the last move or resize that reached the widget (window_frame.cpp),
+    // or only once the compositor's first configure has said that the
+    // client draws the frame. The form is told before the window paints, so
+    // that its first picture already has the designed outer size.
+    if (form_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        GuardEvent([&] { form_->NativeWindowChanged(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormWindow::closeEvent(QCloseEvent *event)
