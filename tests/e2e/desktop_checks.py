@@ -152,11 +152,16 @@ class DesktopChecks(WindowLookAssertions, markers.LabelAssertions):
         for name, close in ways:
             with self.subTest(way=name):
                 program = self.start_program()
-                self.check_shown(program)
-                close(program)
-                self.assertEqual(program.wait_exit(), 0, program.output())
-                # The next run's window gets the same place.
-                self.session.wait_desktop_empty()
+                try:
+                    self.check_shown(program)
+                    close(program)
+                    self.assertEqual(program.wait_exit(), 0, program.output())
+                finally:
+                    # A way that failed leaves its window, beside which the
+                    # next way's would stand and fail for that alone: it is
+                    # ended. The next run's window gets the same place.
+                    program.stop()
+                    self.session.wait_desktop_empty()
 
     def test_add_drag_save_load_with_the_pointer_and_the_keys_and_the_dialogs_as_the_windows_own(self):
         # The protocol log tells which parent each dialog names.

@@ -14,6 +14,13 @@ QPainter: there kwin runs in a window of an Xvfb of the test's own instead,
 which is the whole screen, and a screenshot of the Xvfb is a screenshot of
 kwin's output (without the pointer, which the X server draws apart).
 
+Whether the desktop shows no window is asked of kwin too, not read off a
+screenshot: kwin 6.7 gives its output's primary layer to the pointer's
+cursor when nothing else is on the output (this session has no wallpaper or
+panel), and the QPainter output in an X window then shows the cursor's image
+stretched over the whole output, where kwin 5.27 and 6.3 show the black of
+the empty output.
+
 The installed binary carries a file capability, which a container may
 refuse to grant at exec: a plain copy of it runs instead. Its name must stay
 kwin_wayland, by which kwin recognises that it is itself.
@@ -47,7 +54,7 @@ WINDOWS_SCRIPT = """\
 var clients = workspace.windowList ? workspace.windowList() : workspace.clientList();
 for (var i = 0; i < clients.length; i++) {
     var c = clients[i];
-    if (c.pid != %(pid)d)
+    if (%(pid)d && c.pid != %(pid)d)
         continue;
     print("%(mark)s %(query)d " + JSON.stringify({
         title: c.caption, active: c.active,
@@ -146,12 +153,12 @@ class KWin(desktop.Session):
 
     def program_windows(self, pid, close=None):
         """kwin's view of the program's windows, each a dict (see
-        WINDOWS_SCRIPT); with `close`, the window of that title is asked to
-        close as its close box would."""
+        WINDOWS_SCRIPT), or with `pid` None of every client's; with `close`,
+        the window of that title is asked to close as its close box would."""
         query = next(self._queries)
         script = os.path.join(self.runtime_dir, f"query-{query}.js")
         with open(script, "w") as f:
-            f.write(WINDOWS_SCRIPT % {"pid": pid, "mark": SCRIPT_MARK, "query": query,
+            f.write(WINDOWS_SCRIPT % {"pid": pid or 0, "mark": SCRIPT_MARK, "query": query,
                                       "close": json.dumps(close)})
         plugin = f"roomplan-query-{query}"
         # loadScript has two forms; the signature tells which.
@@ -189,6 +196,12 @@ class KWin(desktop.Session):
 
     def window_settled(self, program, window):
         pass
+
+    def wait_desktop_empty(self):
+        """Waits until kwin knows no window of any client any more (see the
+        module's text for why its output's picture does not tell)."""
+        poll(lambda: not self.program_windows(None), harness.WINDOW_TIMEOUT,
+             lambda: f"kwin to have no window left (it has {self.program_windows(None)})")
 
     def close_request(self, program):
         """Asks the main window to close, as Breeze's close box does."""

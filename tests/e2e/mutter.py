@@ -3,13 +3,14 @@ end-to-end tests (desktop.py holds what every desktop's harness shares).
 
 mutter draws no frame around a Wayland window: Qt draws its own, title bar
 and close box included, with one of its title-bar plugins. Qt 6.4 has one,
-bradient; Qt 6.8 has adwaita too, GNOME's look, which it takes only where
-the desktop's name (XDG_CURRENT_DESKTOP, or the older variables that
-desktop.SESSION_VARIABLES lists) is GNOME. GNOME's session manager names it
+bradient; Qt 6.8 and later have adwaita too, GNOME's look, which they take
+only where the desktop's name (XDG_CURRENT_DESKTOP, or the older variables
+that desktop.SESSION_VARIABLES lists) is GNOME. GNOME's session manager names it
 so for every program of a GNOME desktop; mutter itself names nothing, and
 neither does this session unless a test names it for the program. The
-program asks for bradient wherever Qt has adwaita too (vcl/src/platform/platform_choice.cpp),
-so on both releases its windows get bradient's frame (BRADIENT_FRAME), the
+program asks for bradient wherever Qt has adwaita too
+(vcl/src/platform/platform_choice.cpp), so on every release its windows get
+bradient's frame (BRADIENT_FRAME), the
 desktop named GNOME or not. A test drives the session the way a remote-desktop
 client does, through mutter's D-Bus API on the session's private bus: a
 RemoteDesktop session, tied to a ScreenCast session of the monitor, takes
@@ -52,12 +53,12 @@ repeat=false
 enable-animations=false
 """
 
-# bradient's frame, the same in Qt 6.4 and 6.8: the title bar, 30 pixels high,
-# and 3-pixel edges in the window's own light grey, the top corners rounded;
-# the program's icon at the left, the title in the middle, and at the right
-# black strokes for minimise, maximise and, last, close: an X of 10 by 10
-# pixels whose middle lies 18 pixels left of the frame's right end and 15
-# below its top.
+# bradient's frame, the same in Qt 6.4, 6.8 and 6.11: the title bar, 30
+# pixels high, and 3-pixel edges in the window's own light grey, the top
+# corners rounded; the program's icon at the left, the title in the middle,
+# and at the right black strokes for minimise, maximise and, last, close: an
+# X of 10 by 10 pixels whose middle lies 18 pixels left of the frame's right
+# end and 15 below its top.
 BRADIENT_FRAME = {"margins": (3, 30, 3, 3), "close box from the top-right corner": (18, 15)}
 
 REMOTE_DESKTOP = "org.gnome.Mutter.RemoteDesktop"

@@ -63,7 +63,7 @@ private:
     friend class FormWidget;
     // Its scroll bars moved.
     void ScrollTo(int x, int y);
-    // It was shown, moved or resized, or its state changed.
+    // It was shown, moved, resized or exposed, or its state changed.
     void NativeWindowChanged();
 
     FormWidget *Window();

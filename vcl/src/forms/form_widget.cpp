@@ -3,7 +3,9 @@
 #include "controls/error_reporting_p.h"
 
 #include <QCloseEvent>
+#include <QPlatformSurfaceEvent>
 #include <QStyle>
+#include <QWindow>
 
 FormWidget::FormWidget(TForm *form)
     : form_(form),
@@ -59,10 +61,28 @@ bool FormWidget::event(QEvent *event)
     // Read before: a deferred delete deletes the widget in QWidget::event,
     // and nothing of it may be asked after.
     const QEvent::Type type = event->type();
+    // The native window's exposure is told to it alone, not to the widget.
+    if (type == QEvent::PlatformSurface && windowHandle()
+        && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType()
+               == QPlatformSurfaceEvent::SurfaceCreated)
+        windowHandle()->installEventFilter(this);
     const bool result = QWidget::event(event);
     if ((type == QEvent::Show || type == QEvent::WindowStateChange) && form_)
         GuardEvent([&] { form_->NativeWindowChanged(); });
     return result;
+}
+
+bool FormWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    // By the time the window is exposed, the platform has framed it: Qt's
+    // Wayland platform may put its own title bar around the window after the
+    // last move or resize that reached the widget (frame_margins_p.h), or
+    // only once the compositor's first configure has said that the client
+    // draws the frame. The form is told before the window paints, so that
+    // its first picture already has the designed outer size.
+    if (form_ && watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        GuardEvent([&] { form_->NativeWindowChanged(); });
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormWidget::closeEvent(QCloseEvent *event)

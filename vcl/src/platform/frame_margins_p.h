@@ -5,6 +5,7 @@
 
 class QWidget;
 
-// How far the frame reaches beyond the window's inside on each side: none
-// until the window manager has framed the window.
+// How far the frame reaches beyond the window's inside on each side, as the
+// platform tells it now: none until the window manager, or Qt's own title
+// bar on Wayland, has framed the window.
 QMargins FrameMargins(const QWidget *window);
