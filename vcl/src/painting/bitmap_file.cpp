@@ -3,12 +3,18 @@
 #include "painting/bitmap_header_p.h"
 #include "painting/bitmap_pixels_p.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
+
+// A file up to this size is read whole with one call, and its parts taken
+// from memory: reading each part with calls of its own took a small
+// bitmap's Load a few microseconds more.
+constexpr qint64 kReadWholeBytes = qint64{1} << 20;
 
 // `count` bytes from `offset` of the device, or fewer where it ends. An
 // offset past the end reads nothing, without asking the device to seek there
@@ -70,7 +76,14 @@ std::optional<BitmapParts> ReadBitmapFileParts(const String &path)
     // Only regular files: opening a pipe or a device could wait forever.
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         throw EFOpenError("Cannot open file " + path);
-    return ReadBitmapParts(file);
+    if (file.size() > kReadWholeBytes)
+        return ReadBitmapParts(file);
+    QByteArray bytes = file.read(kReadWholeBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        ThrowBitmapTruncated();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadBitmapParts(buffer);
 }
 
 QImage ReadBitmapFile(const String &path)
